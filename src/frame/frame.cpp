@@ -1,0 +1,59 @@
+#include "frame/frame.h"
+
+#include "ansi_to_oansi/convert_ansi_to_oansi.h"
+#include "display/convert_oansi_to_display.h"
+#include "frame/command_line.h"
+#include "frame/mode.h"
+#include "oansi_to_ansi/convert_oansi_to_ansi.h"
+#include "oecc/convert_oansi_to_oecc.h"
+#include "platform/messages.h"
+#include "platform/stream.h"
+#include "runner/run_oansi.h"
+
+static InputStream FileInput;
+
+static InputStream& run_converter(InputStream& input) {
+    switch (Mode) {
+    case OperatingMode::AnsiToOansi:
+    case OperatingMode::AnsiToOansiGuarded:
+        convert_ansi_to_oansi(input);
+        return input;
+    case OperatingMode::OansiToAnsi:
+        convert_oansi_to_ansi(input);
+        return input;
+    case OperatingMode::OansiToOecc:
+        convert_oansi_to_oecc(input);
+        return input;
+    case OperatingMode::OansiToDisplay:
+        convert_oansi_to_display(input);
+        return input;
+    case OperatingMode::RunOansi:
+        return run_script_file(input);
+    }
+    return input;
+}
+
+void run_frame(int argc, const char* const* argv) {
+    open_input_fd(StandardInput, 0, "standard input");
+    open_output_fd(StandardOutput, 1);
+    report("%s", StartupLine);
+
+    CommandLine line = parse_command_line(argc, argv);
+    if (line.show_usage)
+        fail_run(1, "%s", UsageText);
+    Mode = line.mode;
+
+    InputStream* input = &StandardInput;
+    if (line.file_name == nullptr) {
+        if (Mode == OperatingMode::RunOansi)
+            fail_run(1, "-r needs a filename\n");
+    } else {
+        if (!open_input_file(FileInput, line.file_name))
+            fail_run(1, "Couldn't open %s\n", line.file_name);
+        input = &FileInput;
+    }
+    input->errors_end_run = true;
+
+    InputStream& last = run_converter(*input);
+    end_run(close_input(last) ? 0 : 255);
+}

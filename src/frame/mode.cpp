@@ -1,0 +1,3 @@
+#include "frame/mode.h"
+
+OperatingMode Mode = OperatingMode::AnsiToOansi;

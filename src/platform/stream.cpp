@@ -1,0 +1,167 @@
+#include "platform/stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/messages.h"
+
+InputStream StandardInput;
+OutputStream StandardOutput;
+
+int refill_input(InputStream& in) {
+    in.next = in.end = in.buffer;
+    if (in.fd < 0 || in.ended)
+        return EndOfInput;  // a memory stream holds all its bytes from the start
+    // On a terminal everything written so far is shown before a read can block.
+    if (StandardOutput.is_terminal)
+        flush_output(StandardOutput);
+    for (;;) {
+        ssize_t n = read(in.fd, in.buffer, sizeof in.buffer);
+        if (n > 0) {
+            in.end = in.buffer + n;
+            return *in.next++;
+        }
+        if (n == 0) {
+            in.ended = true;
+            return EndOfInput;
+        }
+        if (errno == EINTR)
+            continue;
+        if (in.errors_end_run)
+            fail_run(1, "zorve: error reading %s: %s\n", in.name, std::strerror(errno));
+        in.ended = true;
+        return EndOfInput;
+    }
+}
+
+void open_input_fd(InputStream& in, int fd, const char* name) {
+    in.fd = fd;
+    in.name = name;
+    in.memory = nullptr;
+    in.memory_size = 0;
+    in.ended = false;
+    in.next = in.end = in.buffer;
+}
+
+bool open_input_file(InputStream& in, const char* name) {
+    int fd;
+    do
+        fd = open(name, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    open_input_fd(in, fd, name);
+    return true;
+}
+
+void open_input_memory(InputStream& in, const void* bytes, std::size_t size) {
+    in.fd = -1;
+    in.name = "memory";
+    in.memory = static_cast<const unsigned char*>(bytes);
+    in.memory_size = size;
+    in.ended = false;
+    in.next = in.memory;
+    in.end = in.memory + size;
+}
+
+bool rewind_input(InputStream& in) {
+    if (in.fd < 0) {
+        in.next = in.memory;
+        in.end = in.memory + in.memory_size;
+        return true;
+    }
+    if (lseek(in.fd, 0, SEEK_SET) < 0)
+        return false;
+    in.ended = false;
+    in.next = in.end = in.buffer;
+    return true;
+}
+
+bool close_input(InputStream& in) {
+    bool closed = true;
+    if (in.fd > 2)  // the standard streams stay open for the program's messages
+        closed = close(in.fd) == 0;
+    in.fd = -1;
+    in.memory = nullptr;
+    in.memory_size = 0;
+    in.next = in.end = in.buffer;
+    return closed;
+}
+
+void open_output_fd(OutputStream& out, int fd) {
+    out.fd = fd;
+    out.sink = nullptr;
+    out.is_terminal = isatty(fd) == 1;
+    out.next = out.buffer;
+}
+
+void open_output_memory(OutputStream& out, std::string* sink) {
+    out.fd = -1;
+    out.sink = sink;
+    out.is_terminal = false;
+    out.next = out.buffer;
+}
+
+void flush_output(OutputStream& out) {
+    std::size_t size = static_cast<std::size_t>(out.next - out.buffer);
+    if (size == 0)
+        return;
+    // Emptied first, so that the failure message below does not flush again.
+    out.next = out.buffer;
+    if (out.sink) {
+        out.sink->append(reinterpret_cast<const char*>(out.buffer), size);
+        return;
+    }
+    if (out.fd < 0)
+        return;
+    const unsigned char* p = out.buffer;
+    while (size > 0) {
+        ssize_t n = write(out.fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A closed pipe has already ended the program by its signal, as for cat.
+            fail_run(1, "zorve: error writing standard output: %s\n",
+                     std::strerror(n < 0 ? errno : EIO));
+        }
+    }
+}
+
+void put_bytes(OutputStream& out, const void* bytes, std::size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        std::size_t room = static_cast<std::size_t>(out.end - out.next);
+        if (room == 0) {
+            flush_output(out);
+            continue;
+        }
+        std::size_t n = size < room ? size : room;
+        std::memcpy(out.next, p, n);
+        out.next += n;
+        p += n;
+        size -= n;
+    }
+}
+
+void put_text(OutputStream& out, const char* text) {
+    put_bytes(out, text, std::strlen(text));
+}
+
+void put_decimal(OutputStream& out, long value) {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                        : static_cast<unsigned long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    put_bytes(out, p, static_cast<std::size_t>(digits + sizeof digits - p));
+}

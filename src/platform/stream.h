@@ -1,0 +1,77 @@
+// Buffered byte streams: one type for input, one for output, each backed by a
+// file descriptor or by memory behind the same inline fast path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr int EndOfInput = -1;
+constexpr std::size_t StreamBufferSize = 1 << 16;
+
+struct InputStream {
+    const unsigned char* next = nullptr;  // next byte to hand out
+    const unsigned char* end = nullptr;   // one past the last buffered byte
+    int fd = -1;                          // -1: a memory stream
+    const char* name = "";                // for messages
+    const unsigned char* memory = nullptr;  // memory stream: its bytes
+    std::size_t memory_size = 0;
+    bool errors_end_run = false;  // a read error is reported and ends the run
+    bool ended = false;           // the end was seen; later reads do not block again
+    unsigned char buffer[StreamBufferSize];
+};
+
+struct OutputStream {
+    unsigned char* next = buffer;
+    unsigned char* end = buffer + StreamBufferSize;
+    int fd = -1;                      // -1: a memory stream
+    std::string* sink = nullptr;      // memory stream: where flushed bytes go
+    bool is_terminal = false;
+    unsigned char buffer[StreamBufferSize];
+};
+
+// The program's standard streams. Standard input is one buffered reader that
+// serves both as converted input and as the keyboard.
+extern InputStream StandardInput;
+extern OutputStream StandardOutput;
+
+// Reads more bytes into the buffer; returns the first one or EndOfInput.
+int refill_input(InputStream& in);
+
+inline int get(InputStream& in) {
+    if (in.next != in.end) [[likely]]
+        return *in.next++;
+    return refill_input(in);
+}
+
+// Gives back the byte that the last get() returned (never EndOfInput).
+inline void unget(InputStream& in) { --in.next; }
+
+// Bytes already buffered, for readers that copy runs of ordinary bytes.
+inline std::size_t buffered(const InputStream& in) {
+    return static_cast<std::size_t>(in.end - in.next);
+}
+
+bool open_input_file(InputStream& in, const char* name);
+void open_input_fd(InputStream& in, int fd, const char* name);
+void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
+bool rewind_input(InputStream& in);  // false when the stream cannot seek
+bool close_input(InputStream& in);   // false when the close reports a failure
+
+void flush_output(OutputStream& out);
+
+inline void put(OutputStream& out, unsigned char c) {
+    if (out.next == out.end) [[unlikely]]
+        flush_output(out);
+    *out.next++ = c;
+}
+
+void put_bytes(OutputStream& out, const void* bytes, std::size_t size);
+void put_text(OutputStream& out, const char* text);
+void put_decimal(OutputStream& out, long value);
+
+void open_output_fd(OutputStream& out, int fd);
+void open_output_memory(OutputStream& out, std::string* sink);
+
+// Convenience for converters: everything they write goes to standard output.
+inline void put(unsigned char c) { put(StandardOutput, c); }
+inline void put_text(const char* text) { put_text(StandardOutput, text); }

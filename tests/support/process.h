@@ -1,0 +1,42 @@
+// Running the built binary for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or 128 + signal number
+};
+
+struct ProcessOptions {
+    std::string input;               // bytes on standard input
+    bool close_stdin = false;        // run with standard input closed
+    std::string cwd;                 // working directory; empty: the test's own
+    std::string stdout_path;         // write standard output to this file instead
+    std::string stdin_path;          // read standard input from this file instead
+};
+
+ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh temporary directory, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The corpus of real ANSI art kept beside the tests, as paths.
+std::vector<std::string> corpus_files();
+std::string test_data(const std::string& relative);

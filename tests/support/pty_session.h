@@ -1,0 +1,38 @@
+// Running the built binary on a pseudo-terminal, as a person at a screen would.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class PtySession {
+public:
+    // Starts zorve with the arguments on a new terminal, in raw mode (no
+    // echo, no line editing, no line-end translation) unless cooked is set.
+    explicit PtySession(const std::vector<std::string>& args, const std::string& cwd = "",
+                        bool cooked = false);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Waits until the text has appeared on the screen at or after `from`
+    // (a byte offset into screen()); false when it has not within the time.
+    bool wait_for(const std::string& text, std::size_t from = 0, int timeout_ms = 5000);
+    // Reads whatever arrives for the time; true when nothing arrived.
+    bool stays_quiet(int ms = 300);
+    void send(const std::string& keys);
+    // Sends end of input (the terminal's EOF character; needs a cooked terminal).
+    void send_end_of_input();
+    // Waits for the program to end; its exit status, or -1 when it did not end in time.
+    int wait_exit(int timeout_ms = 5000);
+
+    const std::string& screen() const { return seen_; }
+
+private:
+    bool pump(int timeout_ms);
+    bool reap();  // true once the program has ended
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int status_ = -1;
+    std::string seen_;
+};
