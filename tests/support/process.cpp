@@ -44,7 +44,10 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
         } else {
             dup2(out_pipe[1], 1);
         }
-        dup2(err_pipe[1], 2);
+        if (options.merge_stderr)
+            dup2(1, 2);
+        else
+            dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
         std::vector<char*> argv;
