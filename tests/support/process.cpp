@@ -50,12 +50,13 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
             dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
+        const char* program = options.program.empty() ? ZORVE_BINARY : options.program.c_str();
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ZORVE_BINARY));
+        argv.push_back(const_cast<char*>(program));
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(ZORVE_BINARY, argv.data());
+        execvp(program, argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

@@ -17,6 +17,7 @@ struct ProcessOptions {
     std::string stdout_path;         // write standard output to this file instead
     std::string stdin_path;          // read standard input from this file instead
     bool merge_stderr = false;       // standard error into the same pipe as standard output
+    std::string program;             // run this program (looked up in PATH) instead of zorve
 };
 
 ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptions& options = {});

@@ -9,7 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd, bool cooked) {
+PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd, bool cooked,
+                       const std::string& program) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
         if (!cooked) {
@@ -20,12 +21,13 @@ PtySession::PtySession(const std::vector<std::string>& args, const std::string& 
         }
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
+        const char* file = program.empty() ? ZORVE_BINARY : program.c_str();
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ZORVE_BINARY));
+        argv.push_back(const_cast<char*>(file));
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(ZORVE_BINARY, argv.data());
+        execvp(file, argv.data());
         _exit(127);
     }
 }

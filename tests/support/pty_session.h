@@ -9,8 +9,9 @@ class PtySession {
 public:
     // Starts zorve with the arguments on a new terminal, in raw mode (no
     // echo, no line editing, no line-end translation) unless cooked is set.
+    // A program (looked up in PATH) may be started in place of zorve.
     explicit PtySession(const std::vector<std::string>& args, const std::string& cwd = "",
-                        bool cooked = false);
+                        bool cooked = false, const std::string& program = "");
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

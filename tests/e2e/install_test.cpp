@@ -1,0 +1,85 @@
+// Installing: the tree that cmake --install lays out, the manual page as man
+// renders it, and the Debian package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The binary is built at the top of the build tree.
+std::string build_dir() { return fs::path(ZORVE_BINARY).parent_path().string(); }
+
+ProcessResult run(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd = "") {
+    return run_zorve(args, {.cwd = cwd, .program = program});
+}
+
+TEST(Install, PutsTheBinaryAndTheManualPageInPlace) {
+    ASSERT_TRUE(fs::exists(build_dir() + "/CMakeCache.txt")) << build_dir();
+    TempDir prefix;
+    ProcessResult r = run("cmake", {"--install", build_dir(), "--prefix", prefix.path()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    const std::string binary = prefix.file("bin/zorve");
+    const std::string page = prefix.file("share/man/man1/zorve.1");
+    ASSERT_TRUE(fs::exists(binary));
+    ASSERT_TRUE(fs::exists(page));
+    EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(read_file(page), read_file(std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1"));
+
+    // The installed binary is the program, not a stale copy.
+    r = run(binary, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Usage: ZORVE [-taoed] <infile>"), std::string::npos);
+}
+
+TEST(Install, ManualPageRendersWithoutWarnings) {
+    const std::string page = std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1";
+    ProcessResult r = run("env", {"MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "-l", "--warnings", page});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "man found faults in the page";
+    // Every mode, the codes, the files and the exit statuses have their place.
+    for (const char* heading : {"SYNOPSIS", "MODES", "oANSI CODES", "FILES", "EXIT STATUS", "EXAMPLES"})
+        EXPECT_NE(r.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
+    for (const char* text : {"-t ", "-a ", "-o ", "-e ", "-d ", "-r ", "lastuser.bbs", "answer file",
+                             "[white on blue]", "[display]", "[hangup]", "[sline]"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // No line of the page runs past the width that man was given.
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+        std::size_t end = r.out.find('\n', start);
+        if (end == std::string::npos)
+            end = r.out.size();
+        std::string line = r.out.substr(start, end - start);
+        std::size_t columns = 0;
+        for (unsigned char c : line)
+            columns += (c & 0xC0) != 0x80;  // count characters, not UTF-8 bytes
+        EXPECT_LE(columns, 80u) << line;
+        start = end + 1;
+    }
+}
+
+TEST(Install, DebianPackageHoldsBothFiles) {
+    TempDir out;
+    ProcessResult r = run("cpack", {"--config", build_dir() + "/CPackConfig.cmake", "-G", "DEB", "-B",
+                                    out.path()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(out.path()))
+        if (entry.path().extension() == ".deb")
+            deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << r.out;
+    r = run("dpkg-deb", {"--contents", deb});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("./usr/bin/zorve\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("./usr/share/man/man1/zorve.1"), std::string::npos) << r.out;
+    r = run("dpkg-deb", {"--field", deb, "Package", "Version"});
+    EXPECT_EQ(r.out, "Package: zorve\nVersion: 1.0\n");
+}
+
+}  // namespace
