@@ -1,3 +1,89 @@
 #include "runner/run_oansi.h"
 
-InputStream& run_script_file(InputStream& script) { return script; }
+#include <array>
+
+#include "oansi/codes.h"
+#include "oansi_to_ansi/ansi_translation.h"
+#include "oecc/token_spellings.h"
+#include "oecc/token_writers.h"
+#include "runner/caller_record.h"
+#include "runner/script_commands.h"
+#include "runner/script_readers.h"
+
+namespace {
+
+constexpr unsigned char LineFeed = 10;
+
+// Bytes the runner acts on; every other byte is shown as it is.
+constexpr std::array<bool, 256> make_code_table() {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {0, 1, 2, 3, 4, 5, 6, 11, 12, 15, 16, 22, 25})
+        table[c] = true;
+    return table;
+}
+
+constexpr auto RunnerCode = make_code_table();
+
+inline void copy_plain_run(InputStream& script) {
+    const unsigned char* p = script.next;
+    while (p != script.end && !RunnerCode[*p])
+        ++p;
+    if (p != script.next) {
+        put_bytes(StandardOutput, script.next, static_cast<std::size_t>(p - script.next));
+        script.next = p;
+    }
+}
+
+// ^A: waits for a line; everything typed up to its LF is dropped.
+void pause_for_enter(RunnerState& state) {
+    put_text("Press ENTER to continue: ");
+    for (;;) {
+        int b = read_caller_key(state);
+        if (b == EndOfInput || b == LineFeed)
+            return;
+    }
+}
+
+// ^D: one byte, whatever it is; the rest of a typed line stays for later.
+void pause_for_more(RunnerState& state) {
+    put_text("More [Y,n]: ");
+    read_caller_key(state);
+}
+
+}  // namespace
+
+InputStream& run_oansi(RunnerState& state, InputStream& script) {
+    state.script = &script;
+    for (;;) {
+        InputStream& in = *state.script;
+        copy_plain_run(in);
+        int b = get(in);
+        if (b == 0 || b == EndOfInput)
+            return in;
+        switch (b) {
+        case CodeEnter: pause_for_enter(state); break;
+        case CodeCheckOff:
+        case CodeCheckOn:
+        case CodeMoreOn:
+        case CodeMoreOff: put_text(code_token(static_cast<unsigned char>(b))); break;
+        case CodeMore: pause_for_more(state); break;
+        case CodeInformation: run_information_code(state); break;
+        case CodeClearScreen: put_text(ClearScreenSequence); break;
+        case CodeScript:
+            run_script_command(state);
+            if (state.run_over)
+                return *state.script;
+            break;
+        case CodeFile: write_p_code_token(in); break;
+        case CodeVideo: write_ansi_video_code(in); break;
+        case CodeRepeat: expand_repeat_code(in); break;
+        default: put(static_cast<unsigned char>(b)); break;
+        }
+    }
+}
+
+InputStream& run_script_file(InputStream& script) {
+    RunnerState state;
+    load_caller_record(state);
+    return run_oansi(state, script);
+}

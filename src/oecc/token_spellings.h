@@ -1,0 +1,56 @@
+// The OECC token of each code, by byte: the one place where these spellings
+// are fixed. The token writers print them; the runner shows the codes that
+// it does not carry out by the same spellings. nullptr: the byte has no
+// token.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace token_spellings_detail {
+
+struct Spelling {
+    unsigned char byte;
+    const char* token;
+};
+
+template <std::size_t N>
+constexpr std::array<const char*, 256> table_of(const Spelling (&spellings)[N]) {
+    std::array<const char*, 256> table{};
+    for (const Spelling& s : spellings)
+        table[s.byte] = s.token;
+    return table;
+}
+
+// Codes of one byte that have a token of their own.
+constexpr Spelling CodeSpellings[] = {
+    {1, "[enter]"}, {2, "[ckoff]"}, {3, "[ckon]"}, {4, "[more]"},     {5, "[moreon]"},
+    {7, "[bell]"},  {8, "[bs]"},    {9, "[tab]"},  {11, "[moreoff]"}, {12, "[cls]"},
+};
+
+// The selector after ^F.
+constexpr Spelling InformationSpellings[] = {
+    {1, "[quote]"},    {2, "[user]"},     {3, "[city]"},     {4, "[date]"},
+    {5, "[usercall]"}, {6, "[fname]"},    {7, "[pause]"},    {11, "[minutes]"},
+    {12, "[length]"},  {14, "[hangup]"},  {15, "[remain]"},  {16, "[timeoff]"},
+    {17, "[syscall]"}, {18, "[netdl]"},   {20, "[time]"},    {21, "[ansreq]"},
+    {22, "[ansopt]"},  {23, "[ul]"},      {24, "[dl]"},      {25, "[ratio]"},
+};
+
+// The letter after ^O.
+constexpr Spelling ScriptSpellings[] = {
+    {'C', "[dos]"},  {'D', "[subdir]"},  {'F', "[onexit]"}, {'M', "[store]"}, {'N', "[readln]"},
+    {'O', "[open]"}, {'P', "[post]"},    {'Q', "[quit]"},   {'R', "[menu]"},  {'S', "[display]"},
+    {'T', "[top]"},  {'U', "[choice]"},  {'V', "[goto]"},
+};
+
+}  // namespace token_spellings_detail
+
+constexpr auto CodeTokens = token_spellings_detail::table_of(token_spellings_detail::CodeSpellings);
+constexpr auto InformationTokens =
+    token_spellings_detail::table_of(token_spellings_detail::InformationSpellings);
+constexpr auto ScriptTokens = token_spellings_detail::table_of(token_spellings_detail::ScriptSpellings);
+
+constexpr const char* code_token(unsigned char code) { return CodeTokens[code]; }
+constexpr const char* f_code_token(unsigned char selector) { return InformationTokens[selector]; }
+constexpr const char* o_code_token(unsigned char letter) { return ScriptTokens[letter]; }

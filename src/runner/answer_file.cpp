@@ -1,0 +1,109 @@
+#include "runner/answer_file.h"
+
+#include <cstring>
+
+#include "platform/messages.h"
+#include "platform/system.h"
+#include "runner/caller_record.h"
+#include "runner/script_readers.h"
+
+namespace {
+
+// One piece of the answer file as it is stored: every LF written as CR LF.
+// The longest piece, a [post] line with a full record, is under 400 bytes.
+struct AnswerPiece {
+    char bytes[512];
+    std::size_t size = 0;
+};
+
+void add_bytes(AnswerPiece& piece, const void* text, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (piece.size + 2 > sizeof piece.bytes)
+            return;
+        if (p[i] == '\n')
+            piece.bytes[piece.size++] = '\r';
+        piece.bytes[piece.size++] = static_cast<char>(p[i]);
+    }
+}
+
+void add_text(AnswerPiece& piece, const char* text) { add_bytes(piece, text, std::strlen(text)); }
+
+void add_caller_text(AnswerPiece& piece, const CallerRecord& record, std::size_t offset) {
+    add_bytes(piece, record.bytes + offset, caller_text_length(record, offset));
+}
+
+// A piece that cannot be stored is reported, and the run goes on.
+void append_piece(const RunnerState& state, const AnswerPiece& piece) {
+    const char* name = state.answer_file.name;
+    if (!System.append_to_file(name, piece.bytes, piece.size))
+        report("Couldn't write to %s\n", name);
+}
+
+}  // namespace
+
+void run_open_command(RunnerState& state) {
+    read_script_argument(*state.script, state.token);
+    const char* name = state.token.text;
+    if (std::strlen(name) > MaxFileNameLength)
+        fail_run(1, "Answer file name longer than %zu characters: %s\n", MaxFileNameLength, name);
+    if (!System.append_to_file(name, "\r\n", 2)) {
+        put_text("Couldn't opening ");
+        put_text(name);
+        put('\n');
+        end_run(1);
+    }
+    std::strcpy(state.answer_file.name, name);
+    state.answer_file.opened = true;
+}
+
+void run_store_command(RunnerState& state) {
+    read_script_argument(*state.script, state.token);
+    if (!state.answer_file.opened)
+        return;
+    AnswerPiece piece;
+    add_text(piece, "  ");
+    add_text(piece, state.token.text);
+    add_text(piece, ": ");
+    add_bytes(piece, &state.last_key, 1);
+    add_text(piece, "\n");
+    append_piece(state, piece);
+}
+
+void run_readln_command(RunnerState& state) {
+    read_script_argument(*state.script, state.token);
+    if (state.answer_file.opened) {
+        AnswerPiece label;
+        add_text(label, "  ");
+        add_text(label, state.token.text);
+        add_text(label, ": ");
+        append_piece(state, label);
+    }
+    read_reply_line(state);
+    if (state.answer_file.opened) {
+        AnswerPiece reply;
+        add_text(reply, state.token.text);
+        add_text(reply, "\n");
+        append_piece(state, reply);
+    }
+}
+
+void run_post_command(RunnerState& state) {
+    if (!state.answer_file.opened || !state.caller_loaded)
+        return;
+    LocalTime now = System.read_clock();
+    char date[DateTextSize], time[TimeTextSize];
+    format_date(now, date);
+    format_time(now, time);
+    AnswerPiece piece;
+    add_text(piece, "* ");
+    add_caller_text(piece, state.caller, CallerNameOffset);
+    add_text(piece, " ");
+    add_caller_text(piece, state.caller, CallerCityOffset);
+    add_text(piece, " ");
+    add_text(piece, date);
+    add_text(piece, " ");
+    add_text(piece, time);
+    add_text(piece, "\n");
+    append_piece(state, piece);
+}
