@@ -36,6 +36,7 @@ public:
     // Everything appended, by file name; names in `unwritable` are refused.
     std::map<std::string, std::string> appended;
     std::set<std::string> unwritable;
+    int appends_left = -1;  // appends that succeed before all fail; -1: no limit
     // Command lines run, and the error number the interpreter gives (0: started).
     std::vector<std::string> commands;
     int command_error = 0;
@@ -67,8 +68,10 @@ private:
         return !current_->rewind_fails && rewind_input(script);
     }
     static bool append_to_file(const char* name, const void* bytes, std::size_t size) {
-        if (current_->unwritable.count(name) != 0)
+        if (current_->unwritable.count(name) != 0 || current_->appends_left == 0)
             return false;
+        if (current_->appends_left > 0)
+            --current_->appends_left;
         current_->appended[name].append(static_cast<const char*>(bytes), size);
         return true;
     }
