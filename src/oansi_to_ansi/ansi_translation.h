@@ -1,5 +1,5 @@
 // The ANSI translation of ^L, the ^V video codes and ^Y, shared by modes
-// -o, -d and -r.
+// -o, -d and -r. Each piece writes to standard output.
 #pragma once
 
 #include "oansi/codes.h"
@@ -8,10 +8,17 @@
 // Home, light grey on black, erase, cursor to row 1 column 1 (23 bytes).
 extern const char ClearScreenSequence[];
 
+// One SGR sequence that resets, then sets every part of the attribute:
+// ESC [0; then 5; for blink, 1; for bright, then 3f;4b m, always both colours.
 void write_ansi_attribute(ScreenAttribute attribute);
 
 // Called right after ^V: reads the video code and its argument bytes.
+// Unknown video codes are written as ^V and the code byte. When the input
+// ends inside the code, the bytes of it that were read are written as they
+// were, and nothing more is read.
 void write_ansi_video_code(InputStream& in);
 
-// Called right after ^Y: reads the character and the count.
+// Called right after ^Y: reads the character and the count, and writes the
+// character count times; the character is never a code. When the input ends
+// inside the code, its bytes read so far are written as they were.
 void expand_repeat_code(InputStream& in);

@@ -1,3 +1,51 @@
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
 
-void convert_oansi_to_ansi(InputStream&) {}
+#include <array>
+
+#include "oansi/codes.h"
+#include "oansi_to_ansi/ansi_translation.h"
+
+namespace {
+
+// Mode -o knows only ^L, ^V and ^Y; every other byte but 0 is copied, the
+// argument bytes of ^F, ^O and ^P included, so a ^F selector 12, 22 or 25
+// is read here as a code of its own.
+constexpr unsigned char ActedOn[] = {0, CodeClearScreen, CodeVideo, CodeRepeat};
+
+constexpr std::array<bool, 256> make_plain_table() {
+    std::array<bool, 256> plain{};
+    plain.fill(true);
+    for (unsigned char c : ActedOn)
+        plain[c] = false;
+    return plain;
+}
+
+constexpr auto PlainByte = make_plain_table();
+
+// Copies the buffered run of plain bytes in one go.
+inline void copy_plain_run(InputStream& in) {
+    const unsigned char* p = in.next;
+    while (p != in.end && PlainByte[*p])
+        ++p;
+    if (p != in.next) {
+        put_bytes(StandardOutput, in.next, static_cast<std::size_t>(p - in.next));
+        in.next = p;
+    }
+}
+
+}  // namespace
+
+void convert_oansi_to_ansi(InputStream& in) {
+    for (;;) {
+        copy_plain_run(in);
+        int b = get(in);
+        switch (b) {
+        case 0:
+        case EndOfInput: return;
+        case CodeClearScreen: put_text(ClearScreenSequence); break;
+        case CodeVideo: write_ansi_video_code(in); break;
+        case CodeRepeat: expand_repeat_code(in); break;
+        default: put(static_cast<unsigned char>(b)); break;
+        }
+    }
+}
