@@ -44,6 +44,23 @@ constexpr Spelling ScriptSpellings[] = {
     {'T', "[top]"},  {'U', "[choice]"},  {'V', "[goto]"},
 };
 
+// The letter after ^P.
+constexpr Spelling FileSpellings[] = {
+    {'A', "[afile]"}, {'D', "[dfile]"}, {'E', "[efile]"},
+    {'N', "[nfile]"}, {'P', "[pfile]"}, {'S', "[sfile]"},
+};
+
+// The second letter after ^P L.
+constexpr Spelling LineSpellings[] = {
+    {'A', "[aline]"}, {'D', "[dline]"}, {'E', "[eline]"},
+    {'N', "[nline]"}, {'P', "[pline]"}, {'S', "[sline]"},
+};
+
+// The video codes that OECC text names; the others have no token.
+constexpr Spelling VideoSpellings[] = {
+    {2, "[blink]"}, {3, "[up]"}, {4, "[down]"}, {5, "[left]"}, {6, "[right]"}, {7, "[cleol]"},
+};
+
 }  // namespace token_spellings_detail
 
 constexpr auto CodeTokens = token_spellings_detail::table_of(token_spellings_detail::CodeSpellings);
@@ -51,6 +68,13 @@ constexpr auto InformationTokens =
     token_spellings_detail::table_of(token_spellings_detail::InformationSpellings);
 constexpr auto ScriptTokens = token_spellings_detail::table_of(token_spellings_detail::ScriptSpellings);
 
+constexpr auto FileTokens = token_spellings_detail::table_of(token_spellings_detail::FileSpellings);
+constexpr auto LineTokens = token_spellings_detail::table_of(token_spellings_detail::LineSpellings);
+constexpr auto VideoTokens = token_spellings_detail::table_of(token_spellings_detail::VideoSpellings);
+
 constexpr const char* code_token(unsigned char code) { return CodeTokens[code]; }
 constexpr const char* f_code_token(unsigned char selector) { return InformationTokens[selector]; }
 constexpr const char* o_code_token(unsigned char letter) { return ScriptTokens[letter]; }
+constexpr const char* p_code_token(unsigned char letter) { return FileTokens[letter]; }
+constexpr const char* p_line_token(unsigned char letter) { return LineTokens[letter]; }
+constexpr const char* video_token(unsigned char code) { return VideoTokens[code]; }

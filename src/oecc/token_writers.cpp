@@ -1,5 +1,56 @@
 #include "oecc/token_writers.h"
 
-void write_f_code_token(InputStream&) {}
-void write_o_code_token(InputStream&) {}
-void write_p_code_token(InputStream&) {}
+#include <array>
+#include <cstddef>
+
+#include "frame/mode.h"
+#include "oansi/codes.h"
+#include "oecc/token_spellings.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using TokenTable = std::array<const char*, 256>;
+
+constexpr unsigned char MenuLetter = 'R';
+constexpr unsigned char InformationCode[] = {CodeInformation};
+constexpr unsigned char ScriptCode[] = {CodeScript};
+constexpr unsigned char FileCode[] = {CodeFile};
+constexpr unsigned char LineCode[] = {CodeFile, FileLineLetter};
+
+// Writes the token of the argument byte read after the code bytes; with no
+// token, the code bytes and the argument unchanged; when the input ended
+// before the argument, the code bytes alone.
+template <std::size_t N>
+void write_token_or_code(const unsigned char (&code)[N], int argument, const TokenTable& tokens) {
+    if (argument != EndOfInput) {
+        if (const char* token = tokens[argument]) {
+            put_text(token);
+            return;
+        }
+    }
+    put_bytes(StandardOutput, code, N);
+    if (argument != EndOfInput)
+        put(static_cast<unsigned char>(argument));
+}
+
+}  // namespace
+
+void write_f_code_token(InputStream& in) {
+    write_token_or_code(InformationCode, get(in), InformationTokens);
+}
+
+void write_o_code_token(InputStream& in) {
+    int letter = get(in);
+    write_token_or_code(ScriptCode, letter, ScriptTokens);
+    if (letter == MenuLetter && Mode == OperatingMode::OansiToDisplay)
+        read_keyboard_byte();  // the preview's pause at a menu: any one key
+}
+
+void write_p_code_token(InputStream& in) {
+    int letter = get(in);
+    if (letter == FileLineLetter)
+        write_token_or_code(LineCode, get(in), LineTokens);
+    else
+        write_token_or_code(FileCode, letter, FileTokens);
+}
