@@ -50,6 +50,18 @@ TEST_F(Encoding, PreviewShowsPcCharactersAsUtf8AndWaitsForTheKey) {
     terminal.wait_exit();
 }
 
+TEST_F(Encoding, SampleScreenPreviewIsDrawnInUtf8) {
+    PtySession terminal({"-encoding", "CP437", ZORVE_BINARY, "-d", "examples/screen/n-silove.oansi"},
+                        ZORVE_SOURCE_DIR, false, "luit");
+    ASSERT_TRUE(terminal.wait_for("[cls]")) << terminal.screen();
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.wait_for(FullBlock + FullBlock)) << terminal.screen();
+    terminal.wait_exit();
+    EXPECT_NE(terminal.screen().find(LightShade), std::string::npos);
+    for (unsigned char c : {0xb0, 0xb2, 0xdb, 0xdc, 0xdf})
+        EXPECT_EQ(terminal.screen().find(static_cast<char>(c)), std::string::npos) << "raw byte " << int(c);
+}
+
 TEST_F(Encoding, BoardSessionRunsThroughLuit) {
     TempDir dir;
     fs::copy(std::string(ZORVE_SOURCE_DIR) + "/examples/board", dir.path(), fs::copy_options::recursive);

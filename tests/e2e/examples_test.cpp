@@ -79,15 +79,82 @@ TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
 TEST(Examples, OeccTextOfTheMenuShowsItsScriptCommands) {
     ProcessResult r = shell("zorve -e main.bbs", Examples + "/board");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(" Your choice: [menu]QNG\r\n[choice]Q[display]quiz\r\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("[choice]G[hangup]\r\n"), std::string::npos) << r.out;
+    // The lines that the README quotes.
+    EXPECT_NE(r.out.find(" Welcome, [white][user][gray] of [white][city][gray].\r\n"
+                         " It is [date], [time]. Calls so far: [usercall]\r\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" Your choice: [menu]QNG\r\n"
+                         "[choice]Q[display]quiz\r\n"
+                         "[choice]N[display]news\r\n"
+                         "[choice]G[hangup]\r\n"),
+              std::string::npos) << r.out;
 }
 
-TEST(Examples, TheReadmeShowsTheCommandsThatAreTested) {
+TEST(Examples, PicturesAreMadeFromTheExamples) {
+    for (const char* tool : {"ansilove", "tmux", "luit"})
+        if (run_zorve({"-c", std::string("command -v ") + tool}, {.program = "sh"}).status != 0)
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    TempDir out;
+    ProcessResult r = run_zorve({std::string("ZORVE=") + ZORVE_BINARY,
+                                 std::string(ZORVE_SOURCE_DIR) + "/scripts/make-pictures", out.path()},
+                                {.program = "env"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* picture : {"screen-original", "screen-round-trip", "board-preview", "board-run"}) {
+        std::string png = read_file(out.file(std::string("pictures/") + picture + ".png"));
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
+    }
+    // The sample screen comes back from its oAnsi form as it was drawn.
+    EXPECT_EQ(read_file(out.file("pictures/screen-original.png")),
+              read_file(out.file("pictures/screen-round-trip.png")));
+    const std::string session = read_file(out.file("session.txt"));
+    for (const char* text : {"[cls]", "[menu]QNG", "Jane Doe of Springfield", "Wrong choice, retry:",
+                             "Goodbye for now...", "  Comment: Great board, thanks"})
+        EXPECT_NE(session.find(text), std::string::npos) << text << "\n" << session;
+}
+
+// Every command shown in the README's sections on installing, the examples,
+// batch conversion, the terminal encoding and the pictures, with the test
+// that runs it.
+const char* const ReadmeCommands[] = {
+    "cmake -S . -B build",                        // every test runs on such a build
+    "cmake --build build",
+    "cmake --install build --prefix ~/.local",    // install_test, into a temporary prefix
+    "cpack --config build/CPackConfig.cmake -G DEB -B build/package",  // install_test
+    "cp -r examples/board /tmp/board && cd /tmp/board",  // the sessions here, in a temporary copy
+    "zorve -e main.bbs",                          // OeccTextOfTheMenuShowsItsScriptCommands
+    "zorve -r main.bbs",                          // encoding_test, through luit
+    "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
+    "cat answers.txt",                            // BoardSession..., and in the pictures' session
+    "scripts/batch-convert art/ screens/",        // batch_test
+    "scripts/batch-convert -a -j 4 art/ screens/",
+    "luit -encoding CP437 zorve -d examples/screen/n-silove.oansi",  // encoding_test
+    "cd /tmp/board && luit -encoding CP437 zorve -r main.bbs",      // encoding_test
+    "scripts/make-pictures",                      // PicturesAreMadeFromTheExamples
+};
+
+TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    for (const std::string& command : {SessionCommand, std::string("zorve -e main.bbs"),
-                                       std::string("cp -r examples/board /tmp/board && cd /tmp/board")})
-        EXPECT_NE(readme.find("    " + command + "\n"), std::string::npos) << command;
+    std::size_t from = readme.find("\n## Install\n");
+    ASSERT_NE(from, std::string::npos);
+    std::size_t to = readme.find("\n## Performance\n", from);
+    const std::string sections = readme.substr(from, to == std::string::npos ? to : to - from);
+
+    EXPECT_EQ(std::string(ReadmeCommands[7]), SessionCommand);
+    std::vector<std::string> shown;
+    std::size_t start = 0;
+    while (start < sections.size()) {
+        std::size_t end = sections.find('\n', start);
+        if (end == std::string::npos)
+            end = sections.size();
+        std::string line = sections.substr(start, end - start);
+        // A command line of an indented block; the quoted OECC text is indented further.
+        if (line.starts_with("    ") && line.size() > 4 && line[4] != ' ' && line[4] != '[' &&
+            !line.starts_with("    \xe2\x80\xa6"))
+            shown.push_back(line.substr(4));
+        start = end + 1;
+    }
+    std::vector<std::string> tested(std::begin(ReadmeCommands), std::end(ReadmeCommands));
+    EXPECT_EQ(shown, tested);
 }
 
 }  // namespace
