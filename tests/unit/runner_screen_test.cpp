@@ -53,7 +53,7 @@ TEST(RunnerScreen, VideoRepeatAndFileCodesThroughTheSharedWriters) {
         {"video code then 0 goes on", bytes("\x16\0x"), bytes("\x16\0x")},
         {"^V last", "a\x16", "a\x16"},
         {"repeat", "\x19*\x03|", "***|"},
-        {"repeat none", "\x19*\x00|", "|"},
+        {"repeat none", bytes("\x19*\0|"), "|"},
         {"repeat of 0 bytes goes on", bytes("\x19\0\x02|"), bytes("\0\0|")},
         {"file line token", "\x10LA", "[aline]"},
         {"unknown file letter", "\x10" "B", "\x10" "B"},
