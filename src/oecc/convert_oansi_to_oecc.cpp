@@ -1,4 +1,95 @@
 #include "oecc/convert_oansi_to_oecc.h"
 
-void convert_oansi_to_oecc(InputStream&) {}
-void write_colour_token(ScreenAttribute) {}
+#include <array>
+
+#include "oansi/codes.h"
+#include "oansi_to_ansi/ansi_translation.h"
+#include "oecc/token_spellings.h"
+#include "oecc/token_writers.h"
+
+namespace {
+
+constexpr unsigned char CodesWithArguments[] = {0, CodeInformation, CodeScript, CodeFile,
+                                                CodeVideo, CodeRepeat};
+
+// Bytes copied unchanged: those with no token that start no code.
+constexpr std::array<bool, 256> make_plain_table() {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 256; ++b)
+        plain[b] = code_token(static_cast<unsigned char>(b)) == nullptr;
+    for (unsigned char c : CodesWithArguments)
+        plain[c] = false;
+    return plain;
+}
+
+constexpr auto PlainByte = make_plain_table();
+
+// Copies the buffered run of plain bytes in one go.
+inline void copy_plain_run(InputStream& in) {
+    const unsigned char* p = in.next;
+    while (p != in.end && PlainByte[*p])
+        ++p;
+    if (p != in.next) {
+        put_bytes(StandardOutput, in.next, static_cast<std::size_t>(p - in.next));
+        in.next = p;
+    }
+}
+
+// Called right after ^V. A cursor position has no token: ^V ^H and its row
+// and column bytes are copied. When the input ends inside the code, the
+// bytes read so far are written.
+void write_video_token(InputStream& in) {
+    int code = get(in);
+    if (code == EndOfInput) {
+        put(CodeVideo);
+        return;
+    }
+    if (code == VideoAttribute) {
+        int attribute = get(in);
+        if (attribute == EndOfInput) {
+            put(CodeVideo);
+            put(VideoAttribute);
+            return;
+        }
+        write_colour_token(static_cast<ScreenAttribute>(attribute));
+        return;
+    }
+    if (const char* token = video_token(static_cast<unsigned char>(code))) {
+        put_text(token);
+        return;
+    }
+    put(CodeVideo);
+    put(static_cast<unsigned char>(code));
+    if (code != VideoCursorPosition)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        int b = get(in);
+        if (b == EndOfInput)
+            return;
+        put(static_cast<unsigned char>(b));
+    }
+}
+
+}  // namespace
+
+void convert_oansi_to_oecc(InputStream& in) {
+    for (;;) {
+        copy_plain_run(in);
+        int b = get(in);
+        switch (b) {
+        case 0:
+        case EndOfInput: return;
+        case CodeInformation: write_f_code_token(in); break;
+        case CodeScript: write_o_code_token(in); break;
+        case CodeFile: write_p_code_token(in); break;
+        case CodeVideo: write_video_token(in); break;
+        case CodeRepeat: expand_repeat_code(in); break;
+        default:
+            if (const char* token = code_token(static_cast<unsigned char>(b)))
+                put_text(token);
+            else
+                put(static_cast<unsigned char>(b));
+            break;
+        }
+    }
+}
