@@ -34,16 +34,16 @@ constexpr std::array<Guard, 256> make_guard_table(bool guarded) {
 constexpr auto TranslateTable = make_guard_table(false);
 constexpr auto GuardTable = make_guard_table(true);
 
-// Copies the run of bytes that need no translation in one go.
-inline void copy_plain_run(InputStream& in, const std::array<Guard, 256>& table) {
-    const unsigned char* p = in.next;
-    while (p != in.end && table[*p] == Guard::Copy)
-        ++p;
-    if (p != in.next) {
-        put_bytes(StandardOutput, in.next, static_cast<std::size_t>(p - in.next));
-        in.next = p;
-    }
+constexpr std::array<bool, 256> make_plain_table(const std::array<Guard, 256>& guards) {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 256; ++b)
+        plain[b] = guards[b] == Guard::Copy;
+    return plain;
 }
+
+// The bytes that a run copies unchanged, in one go.
+constexpr auto TranslatePlain = make_plain_table(TranslateTable);
+constexpr auto GuardPlain = make_plain_table(GuardTable);
 
 void write_guarded(unsigned char byte, Guard guard) {
     switch (guard) {
@@ -61,6 +61,25 @@ void write_guarded(unsigned char byte, Guard guard) {
         break;
     }
 }
+
+// What a byte inside a control sequence is: a digit (its value 0 to 9),
+// ";", a byte 0 (the sequence is abandoned) or the final byte.
+constexpr unsigned KindSemicolon = 10;
+constexpr unsigned KindFinal = 11;
+constexpr unsigned KindAbandon = 12;
+
+constexpr std::array<unsigned char, 256> make_sequence_byte_kinds() {
+    std::array<unsigned char, 256> kinds{};
+    for (auto& k : kinds)
+        k = KindFinal;
+    for (int d = 0; d < 10; ++d)
+        kinds['0' + d] = static_cast<unsigned char>(d);
+    kinds[';'] = KindSemicolon;
+    kinds[0] = KindAbandon;
+    return kinds;
+}
+
+constexpr auto SequenceByteKind = make_sequence_byte_kinds();
 
 void store_value(SequenceParameters& parameters, std::uint16_t value) {
     // Values after the tenth are dropped: they neither act nor echo.
@@ -110,9 +129,11 @@ void act_on_sequence(const SequenceParameters& parameters, unsigned char final_b
 ColourState Colour;
 
 void convert_ansi_to_oansi(InputStream& in) {
-    const auto& table = Mode == OperatingMode::AnsiToOansiGuarded ? GuardTable : TranslateTable;
+    bool guarded = Mode == OperatingMode::AnsiToOansiGuarded;
+    const auto& table = guarded ? GuardTable : TranslateTable;
+    const auto& plain = guarded ? GuardPlain : TranslatePlain;
     for (;;) {
-        copy_plain_run(in, table);
+        copy_plain_bytes(in, StandardOutput, plain);
         int byte = get(in);
         if (byte == 0 || byte == EndOfInput)
             return;
@@ -137,19 +158,31 @@ void translate_control_sequence(InputStream& in) {
     SequenceParameters parameters;
     std::uint16_t value = 0;
     for (;;) {
-        int byte = get(in);
-        if (byte == 0 || byte == EndOfInput)
-            return;  // the sequence is abandoned: nothing is written for it
-        if (byte == ';') {
-            store_value(parameters, value);
-            value = 0;
-        } else if (byte >= '0' && byte <= '9') {
-            value = static_cast<std::uint16_t>(value * 10 + (byte - '0'));
-        } else {
-            store_value(parameters, value);
-            act_on_sequence(parameters, static_cast<unsigned char>(byte));
-            return;
+        // The buffered bytes are read in place; get() is left to refill.
+        const unsigned char* p = in.next;
+        const unsigned char* const end = in.end;
+        while (p != end) {
+            unsigned char byte = *p++;
+            unsigned kind = SequenceByteKind[byte];
+            if (kind > KindSemicolon) {
+                in.next = p;
+                if (kind == KindAbandon)
+                    return;  // a byte 0: nothing is written for the sequence
+                store_value(parameters, value);
+                act_on_sequence(parameters, byte);
+                return;
+            }
+            if (kind == KindSemicolon) {
+                store_value(parameters, value);
+                value = 0;
+            } else {
+                value = static_cast<std::uint16_t>(value * 10 + kind);
+            }
         }
+        in.next = p;
+        if (get(in) == EndOfInput)
+            return;  // abandoned in the same way
+        unget(in);
     }
 }
 
@@ -161,32 +194,36 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
 }
 
 void translate_colour(const SequenceParameters& parameters) {
+    ColourState colour = Colour;
     for (int i = 0; i < parameters.count; ++i) {
         auto value = static_cast<std::uint16_t>(parameters.values[i]);
         if (value == 0) {
-            Colour = ColourState{7, 0, false, false};
+            colour = ColourState{7, 0, false, false};
         } else if (value == 1) {
-            Colour.bright = true;
+            colour.bright = true;
         } else if (value == 5) {
-            Colour.blink = true;
+            colour.blink = true;
         } else if (value == 8) {
-            Colour.foreground = 0;
-            Colour.background = 0;
+            colour.foreground = 0;
+            colour.background = 0;
         } else if (value >= 30 && value <= 37) {
-            Colour.foreground = value - 30;
+            colour.foreground = value - 30;
         } else if (value >= 40 && value <= 47) {
-            Colour.background = value - 40;
+            colour.background = value - 40;
         }
     }
-    int attribute = ansi_to_pc_colour(Colour.foreground) + (Colour.bright ? 8 : 0) +
-                    16 * ansi_to_pc_colour(Colour.background);
-    put(CodeVideo);
-    put(VideoAttribute);
-    put(static_cast<unsigned char>(attribute));
-    if (Colour.blink) {
-        put(CodeVideo);
-        put(VideoBlink);
+    Colour = colour;
+    int attribute = ansi_to_pc_colour(colour.foreground) + (colour.bright ? 8 : 0) +
+                    16 * ansi_to_pc_colour(colour.background);
+    unsigned char* q = reserve_output(StandardOutput, 5);
+    *q++ = CodeVideo;
+    *q++ = VideoAttribute;
+    *q++ = static_cast<unsigned char>(attribute);
+    if (colour.blink) {
+        *q++ = CodeVideo;
+        *q++ = VideoBlink;
     }
+    StandardOutput.next = q;
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {

@@ -65,6 +65,40 @@ inline void put(OutputStream& out, unsigned char c) {
     *out.next++ = c;
 }
 
+// Makes room for n more bytes (at most StreamBufferSize), flushing when the
+// buffer has less, and returns where they go: write them there, then move
+// out.next past them. For codes of a few bytes, one check instead of one a byte.
+inline unsigned char* reserve_output(OutputStream& out, std::size_t n) {
+    if (static_cast<std::size_t>(out.end - out.next) < n) [[unlikely]]
+        flush_output(out);
+    return out.next;
+}
+
+// Copies the run of buffered input bytes b for which plain[b] is true,
+// straight from the input buffer into the output buffer, and stops before
+// the first other byte or when the input buffer is empty. The pointers live
+// in locals while copying: a byte stored through out.next could otherwise
+// be the compiler's reason to reload every pointer after every byte.
+template <typename Table>
+inline void copy_plain_bytes(InputStream& in, OutputStream& out, const Table& plain) {
+    const unsigned char* p = in.next;
+    const unsigned char* const end = in.end;
+    while (p != end) {
+        if (out.next == out.end)
+            flush_output(out);
+        std::size_t room = static_cast<std::size_t>(out.end - out.next);
+        const unsigned char* stop =
+            static_cast<std::size_t>(end - p) > room ? p + room : end;
+        unsigned char* q = out.next;
+        while (p != stop && plain[*p])
+            *q++ = *p++;
+        out.next = q;
+        if (p != stop)
+            break;
+    }
+    in.next = p;
+}
+
 void put_bytes(OutputStream& out, const void* bytes, std::size_t size);
 void put_text(OutputStream& out, const char* text);
 void put_decimal(OutputStream& out, long value);
