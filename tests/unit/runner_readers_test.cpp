@@ -15,16 +15,20 @@ struct ScriptCase {
     std::string rest;  // what the runner reads next
 };
 
+std::string rest_of(InputStream& in) {
+    std::string rest;
+    for (int b = get(in); b != EndOfInput; b = get(in))
+        rest += static_cast<char>(b);
+    return rest;
+}
+
 // Reads one argument from the script, then everything left.
 std::pair<std::string, std::string> read_argument(const std::string& script, bool upper) {
     static InputStream in;
     static TokenBuffer token;
     open_input_memory(in, script.data(), script.size());
     upper ? read_script_argument_upper(in, token) : read_script_argument(in, token);
-    std::string rest;
-    for (int b = get(in); b != EndOfInput; b = get(in))
-        rest += static_cast<char>(b);
-    return {token.text, rest};
+    return {token.text, rest_of(in)};
 }
 
 TEST(ScriptArgument, EndsAtTheFirstByteOutsideThirtyThreeToOneTwentySeven) {
@@ -70,10 +74,7 @@ TEST(ScriptLine, SkipsUpToAndIncludingTheLineEnd) {
         static InputStream in;
         open_input_memory(in, c.script.data(), c.script.size());
         skip_script_line(in);
-        std::string rest;
-        for (int b = get(in); b != EndOfInput; b = get(in))
-            rest += static_cast<char>(b);
-        EXPECT_EQ(rest, c.rest) << c.name;
+        EXPECT_EQ(rest_of(in), c.rest) << c.name;
     }
 }
 
