@@ -2,6 +2,7 @@
 // renders it, and the Debian package.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -31,6 +32,10 @@ TEST(Install, PutsTheBinaryAndTheManualPageInPlace) {
     ASSERT_TRUE(fs::exists(page));
     EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(read_file(page), read_file(std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1"));
+
+    // With the prefix's bin/ on the PATH, man finds the page by name.
+    r = run("env", {"PATH=" + prefix.file("bin") + ":" + std::getenv("PATH"), "man", "-w", "zorve"});
+    EXPECT_EQ(r.out, page + "\n") << r.err;
 
     // The installed binary is the program, not a stale copy.
     r = run(binary, {});
