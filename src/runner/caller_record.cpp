@@ -8,21 +8,21 @@ namespace {
 
 // The selectors after ^F that the runner answers itself.
 enum Selector : unsigned char {
-    SelectUser = 2,         // [user]
-    SelectCity = 3,         // [city]
-    SelectDate = 4,         // [date]
-    SelectCalls = 5,        // [usercall]
-    SelectFirstName = 6,    // [fname]
-    SelectPause = 7,        // [pause]
-    SelectMinutes = 11,     // [minutes]
-    SelectHangUp = 14,      // [hangup]
-    SelectNetDownloads = 18,  // [netdl]
-    SelectTime = 20,        // [time]
-    SelectAnswersRequired = 21,  // [ansreq]
-    SelectAnswersOptional = 22,  // [ansopt]
-    SelectUploads = 23,     // [ul]
-    SelectDownloads = 24,   // [dl]
-    SelectRatio = 25,       // [ratio]
+    SelectUser = 2,             // [user]
+    SelectCity = 3,             // [city]
+    SelectDate = 4,             // [date]
+    SelectCalls = 5,            // [usercall]
+    SelectFirstName = 6,        // [fname]
+    SelectPause = 7,            // [pause]
+    SelectMinutes = 11,         // [minutes]
+    SelectHangUp = 14,          // [hangup]
+    SelectNetDownloads = 18,    // [netdl]
+    SelectTime = 20,            // [time]
+    SelectAnswersRequired = 21, // [ansreq]
+    SelectAnswersOptional = 22, // [ansopt]
+    SelectUploads = 23,         // [ul]
+    SelectDownloads = 24,       // [dl]
+    SelectRatio = 25,           // [ratio]
 };
 
 constexpr bool is_caller_fact(unsigned char selector) {
