@@ -64,6 +64,14 @@ TEST(RunnerBinary, CallerRecordFromTheCurrentDirectory) {
     EXPECT_EQ(run_in(dir, "\x06\x02|\x06\x05").out, "Jane Doe|17..");
     write_file(dir.file("lastuser.bbs"), "Bob");  // short: the rest counts as 0
     EXPECT_EQ(run_in(dir, "\x06\x02|\x06\x05").out, "Bob|0..");
+
+    // A lastuser.bbs that opens but cannot be read is no record.
+    std::filesystem::remove(dir.file("lastuser.bbs"));
+    std::filesystem::create_directory(dir.file("lastuser.bbs"));
+    ProcessResult unreadable = run_in(dir, "\x06\x02");
+    EXPECT_EQ(unreadable.status, 0);
+    EXPECT_EQ(unreadable.out, "[user]");
+    EXPECT_EQ(messages(unreadable), "");
 }
 
 TEST(RunnerBinary, DisplayFallsBackToBbsAndFailsWithItsMessage) {
