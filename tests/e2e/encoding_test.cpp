@@ -53,8 +53,7 @@ TEST_F(Encoding, PreviewShowsPcCharactersAsUtf8AndWaitsForTheKey) {
 TEST_F(Encoding, SampleScreenPreviewIsDrawnInUtf8) {
     PtySession terminal({"-encoding", "CP437", ZORVE_BINARY, "-d", "examples/screen/n-silove.oansi"},
                         ZORVE_SOURCE_DIR, false, "luit");
-    ASSERT_TRUE(terminal.wait_for("[cls]")) << terminal.screen();
-    terminal.send("\r");
+    // The screen has no pause: the preview draws it and ends.
     ASSERT_TRUE(terminal.wait_for(FullBlock + FullBlock)) << terminal.screen();
     terminal.wait_exit();
     EXPECT_NE(terminal.screen().find(LightShade), std::string::npos);

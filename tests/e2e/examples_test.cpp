@@ -107,7 +107,7 @@ TEST(Examples, PicturesAreMadeFromTheExamples) {
     EXPECT_EQ(read_file(out.file("pictures/screen-original.png")),
               read_file(out.file("pictures/screen-round-trip.png")));
     const std::string session = read_file(out.file("session.txt"));
-    for (const char* text : {"[cls]", "[menu]QNG", "Jane Doe of Springfield", "Wrong choice, retry:",
+    for (const char* text : {"[cls]", "Your choice: [menu]\n", "QNG\n[choice]Q[display]quiz\n", "Jane Doe of Springfield", "Wrong choice, retry:",
                              "Goodbye for now...", "  Comment: Great board, thanks"})
         EXPECT_NE(session.find(text), std::string::npos) << text << "\n" << session;
 }
