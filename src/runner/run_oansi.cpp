@@ -14,25 +14,16 @@ namespace {
 
 constexpr unsigned char LineFeed = 10;
 
-// Bytes the runner acts on; every other byte is shown as it is.
-constexpr std::array<bool, 256> make_code_table() {
+// Bytes shown as they are: all but 0 and the codes the runner acts on.
+constexpr std::array<bool, 256> make_plain_table() {
     std::array<bool, 256> table{};
+    table.fill(true);
     for (unsigned char c : {0, 1, 2, 3, 4, 5, 6, 11, 12, 15, 16, 22, 25})
-        table[c] = true;
+        table[c] = false;
     return table;
 }
 
-constexpr auto RunnerCode = make_code_table();
-
-inline void copy_plain_run(InputStream& script) {
-    const unsigned char* p = script.next;
-    while (p != script.end && !RunnerCode[*p])
-        ++p;
-    if (p != script.next) {
-        put_bytes(StandardOutput, script.next, static_cast<std::size_t>(p - script.next));
-        script.next = p;
-    }
-}
+constexpr auto PlainForRunner = make_plain_table();
 
 // ^A: waits for a line; everything typed up to its LF is dropped.
 void pause_for_enter(RunnerState& state) {
@@ -56,7 +47,7 @@ InputStream& run_oansi(RunnerState& state, InputStream& script) {
     state.script = &script;
     for (;;) {
         InputStream& in = *state.script;
-        copy_plain_run(in);
+        copy_plain_bytes(in, StandardOutput, PlainForRunner);
         int b = get(in);
         if (b == 0 || b == EndOfInput)
             return in;
