@@ -27,22 +27,12 @@ constexpr std::array<bool, 256> make_plain_table() {
 
 constexpr auto PlainByte = make_plain_table();
 
-// Copies the buffered run of plain bytes in one go.
-inline void copy_plain_run(InputStream& in) {
-    const unsigned char* p = in.next;
-    while (p != in.end && PlainByte[*p])
-        ++p;
-    if (p != in.next) {
-        put_bytes(StandardOutput, in.next, static_cast<std::size_t>(p - in.next));
-        in.next = p;
-    }
-}
 
 }  // namespace
 
 void convert_oansi_to_display(InputStream& in) {
     for (;;) {
-        copy_plain_run(in);
+        copy_plain_bytes(in, StandardOutput, PlainByte);
         int b = get(in);
         switch (b) {
         case 0:
