@@ -22,7 +22,6 @@ constexpr std::array<bool, 256> make_plain_table() {
 
 constexpr auto PlainByte = make_plain_table();
 
-
 }  // namespace
 
 void convert_oansi_to_ansi(InputStream& in) {

@@ -9,21 +9,21 @@
 
 namespace {
 
-constexpr unsigned char CodesWithArguments[] = {0, CodeInformation, CodeScript, CodeFile,
-                                                CodeVideo, CodeRepeat};
+// The end byte and the codes that read argument bytes.
+constexpr unsigned char EndOrArguments[] = {0,         CodeInformation, CodeScript,
+                                            CodeFile,  CodeVideo,       CodeRepeat};
 
 // Bytes copied unchanged: those with no token that start no code.
 constexpr std::array<bool, 256> make_plain_table() {
     std::array<bool, 256> plain{};
     for (int b = 0; b < 256; ++b)
         plain[b] = code_token(static_cast<unsigned char>(b)) == nullptr;
-    for (unsigned char c : CodesWithArguments)
+    for (unsigned char c : EndOrArguments)
         plain[c] = false;
     return plain;
 }
 
 constexpr auto PlainByte = make_plain_table();
-
 
 // Called right after ^V. A cursor position has no token: ^V ^H and its row
 // and column bytes are copied. When the input ends inside the code, the

@@ -6,6 +6,7 @@
 #include "display/convert_oansi_to_display.h"
 #include "frame/mode.h"
 #include "oansi_to_ansi/ansi_translation.h"
+#include "support/buffer_split.h"
 #include "support/in_process.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST(Display, InputIsStandardInput) {
         CapturedOutput output;
         convert_oansi_to_display(StandardInput);
         EXPECT_EQ(output.bytes(), c.out) << c.name;
+    }
+    Mode = OperatingMode::AnsiToOansi;
+}
+
+// Wherever a read of the file ends inside a code, the screen is the same
+// as from memory, and each pause still takes one key.
+TEST(Display, CodesSplitAcrossReads) {
+    Mode = OperatingMode::OansiToDisplay;
+    const std::string sample = "\x16\x01\x1f\x16\x08\x05\x0a\x01\x06\x0c\x0fRx\x10LA\x19-\x03\x0c\x16\x09" "end";
+    std::string expected;
+    {
+        TypedKeys keys("kkk");
+        expected = convert_bytes(convert_oansi_to_display, sample);
+    }
+    TempDir dir;
+    for (std::size_t split = 0; split <= sample.size(); ++split) {
+        TypedKeys keys("kkk");
+        EXPECT_EQ(convert_split_file(convert_oansi_to_display, sample, split, dir), expected) << split;
+        EXPECT_EQ(keys.unread(), 0u) << split;
     }
     Mode = OperatingMode::AnsiToOansi;
 }

@@ -8,6 +8,7 @@
 #include "frame/mode.h"
 #include "oecc/convert_oansi_to_oecc.h"
 #include "oecc/token_writers.h"
+#include "support/buffer_split.h"
 #include "support/in_process.h"
 
 namespace {
@@ -214,6 +215,19 @@ TEST(OansiToOecc, Repeats) {
         {"^Y character last", "\x19-", "\x19-"},
     };
     check_cases(std::begin(cases), std::end(cases));
+}
+
+// Wherever a read of the file ends inside a code, the text is the same as
+// from memory.
+TEST(OansiToOecc, CodesSplitAcrossReads) {
+    Mode = OperatingMode::OansiToOecc;
+    const std::string sample = "\x16\x01\x1f\x16\x08\x05\x0a\x16\x02\x06\x0c\x0fS\x10LA\x10" "B"
+                               "\x19-\x03\x16\x09\x0c" "end";
+    const std::string expected = to_oecc(sample);
+    TempDir dir;
+    for (std::size_t split = 0; split <= sample.size(); ++split)
+        EXPECT_EQ(convert_split_file(convert_oansi_to_oecc, sample, split, dir), expected) << split;
+    Mode = OperatingMode::AnsiToOansi;
 }
 
 }  // namespace
