@@ -20,6 +20,16 @@ const std::string Examples = std::string(ZORVE_SOURCE_DIR) + "/examples";
 const std::string SessionCommand =
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs";
 
+// The README's copy of the board, to a directory of the test's own.
+const std::string CopyCommand = "mkdir -p /tmp/board && cp examples/board/* /tmp/board && cd /tmp/board";
+
+std::string copy_board_to(const std::string& dir) {
+    std::string command = CopyCommand;
+    for (std::size_t at; (at = command.find("/tmp/board")) != std::string::npos;)
+        command.replace(at, 10, dir);
+    return command;
+}
+
 // Runs a shell command line in the directory, with the built zorve first on the PATH.
 ProcessResult shell(const std::string& command, const std::string& cwd) {
     std::string path = fs::path(ZORVE_BINARY).parent_path().string() + ":" + std::getenv("PATH");
@@ -44,8 +54,7 @@ TEST(Examples, BoardFilesAreWhatTheGeneratorWrites) {
 
 TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
     TempDir dir;
-    fs::copy(Examples + "/board", dir.path(), fs::copy_options::recursive);
-    ProcessResult r = shell(SessionCommand, dir.path());
+    ProcessResult r = shell(copy_board_to(dir.file("board")) + "\n" + SessionCommand, ZORVE_SOURCE_DIR);
     EXPECT_EQ(r.status, 0) << r.err;
 
     // The caller's record and the clock fill the main menu; the news, the
@@ -66,14 +75,14 @@ TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
     }
     EXPECT_TRUE(r.out.ends_with("Goodbye for now...\n")) << r.out;
 
-    ASSERT_TRUE(fs::exists(dir.file("answers.txt")));
-    EXPECT_TRUE(std::regex_match(read_file(dir.file("answers.txt")), std::regex(
+    ASSERT_TRUE(fs::exists(dir.file("board/answers.txt")));
+    EXPECT_TRUE(std::regex_match(read_file(dir.file("board/answers.txt")), std::regex(
         "\r\n"
         "  Heard: F\r\n"
         "  Comment: Great board, thanks\r\n"
         "\\* Jane Doe Springfield \\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d "
         "\\d\\d:\\d\\d:\\d\\d\r\n")))
-        << read_file(dir.file("answers.txt"));
+        << read_file(dir.file("board/answers.txt"));
 }
 
 TEST(Examples, OeccTextOfTheMenuShowsItsScriptCommands) {
@@ -115,12 +124,12 @@ TEST(Examples, PicturesAreMadeFromTheExamples) {
 // Every command shown in the README's sections on installing, the examples,
 // batch conversion, the terminal encoding and the pictures, with the test
 // that runs it.
-const char* const ReadmeCommands[] = {
+const std::string ReadmeCommands[] = {
     "cmake -S . -B build",                        // every test runs on such a build
     "cmake --build build",
     "cmake --install build --prefix ~/.local",    // install_test, into a temporary prefix
     "cpack --config build/CPackConfig.cmake -G DEB -B build/package",  // install_test
-    "cp -r examples/board /tmp/board && cd /tmp/board",  // the sessions here, in a temporary copy
+    CopyCommand,                                  // BoardSession..., to a temporary directory
     "zorve -e main.bbs",                          // OeccTextOfTheMenuShowsItsScriptCommands
     "zorve -r main.bbs",                          // encoding_test, through luit
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
