@@ -1,6 +1,7 @@
 // Mode -d, the preview, run in-process on memory streams with typed keys.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "display/convert_oansi_to_display.h"
@@ -46,6 +47,24 @@ TEST(Display, PausesTakeOneKeyEach) {
         check(c);
     // Two pauses with "x" and a line feed waiting: each takes one byte.
     check({"x and line feed", "\x01\x01" "done", "[enter][enter]done", 2}, "x\n");
+}
+
+// Every byte alone: the board codes as tokens, ^A and ^L with a key each,
+// every other byte on the screen as it is.
+TEST(Display, EveryByte) {
+    const std::map<int, std::string> tokens = {
+        {1, "[enter]"}, {2, "[ckoff]"},   {3, "[ckon]"},         {4, "[more]"},
+        {5, "[moreon]"}, {11, "[moreoff]"}, {12, "[cls]" + Cls},
+    };
+    for (int b = 1; b < 256; ++b) {
+        if (b == 6 || b == 15 || b == 16 || b == 22 || b == 25)
+            continue;  // codes with arguments, tested on their own
+        const std::string input(1, static_cast<char>(b));
+        auto token = tokens.find(b);
+        const std::size_t keys = b == 1 || b == 12 ? 1 : 0;
+        const std::string name = "byte " + std::to_string(b);
+        check({name.c_str(), input, token != tokens.end() ? token->second : input, keys});
+    }
 }
 
 TEST(Display, StandardInputAtItsEndDoesNotWait) {

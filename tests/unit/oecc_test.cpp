@@ -163,6 +163,31 @@ TEST(OansiToOecc, TextAndSingleByteCodes) {
     check_cases(std::begin(cases), std::end(cases));
 }
 
+// Every byte alone, and every byte after ^V: its token, else the bytes
+// unchanged.
+TEST(OansiToOecc, EveryByteAndVideoCode) {
+    const std::map<int, std::string> codes = {
+        {1, "[enter]"}, {2, "[ckoff]"}, {3, "[ckon]"}, {4, "[more]"},     {5, "[moreon]"},
+        {7, "[bell]"},  {8, "[bs]"},    {9, "[tab]"},  {11, "[moreoff]"}, {12, "[cls]"},
+    };
+    const std::map<int, std::string> video = {
+        {2, "[blink]"}, {3, "[up]"}, {4, "[down]"}, {5, "[left]"}, {6, "[right]"}, {7, "[cleol]"},
+    };
+    for (int b = 1; b < 256; ++b) {
+        if (b == 6 || b == 15 || b == 16 || b == 22 || b == 25)
+            continue;  // codes with arguments, tested on their own
+        auto token = codes.find(b);
+        EXPECT_EQ(to_oecc(byte(b)), token != codes.end() ? token->second : byte(b)) << b;
+    }
+    for (int v = 0; v < 256; ++v) {
+        if (v == 1 || v == 8)
+            continue;  // colour and cursor position take argument bytes
+        const std::string pair = {'\x16', static_cast<char>(v)};
+        auto token = video.find(v);
+        EXPECT_EQ(to_oecc(pair), token != video.end() ? token->second : pair) << v;
+    }
+}
+
 TEST(OansiToOecc, CodesWithArguments) {
     Mode = OperatingMode::OansiToOecc;
     TypedKeys keys("k");
