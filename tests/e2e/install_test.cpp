@@ -34,7 +34,7 @@ TEST(Install, PutsTheBinaryAndTheManualPageInPlace) {
     EXPECT_EQ(read_file(page), read_file(std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1"));
 
     // With the prefix's bin/ on the PATH, man finds the page by name.
-    r = run("env", {"PATH=" + prefix.file("bin") + ":" + std::getenv("PATH"), "man", "-w", "zorve"});
+    r = run("env", {"-u", "MANPATH", "PATH=" + prefix.file("bin") + ":" + std::getenv("PATH"), "man", "-w", "zorve"});
     EXPECT_EQ(r.out, page + "\n") << r.err;
 
     // The installed binary is the program, not a stale copy.
