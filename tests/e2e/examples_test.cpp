@@ -25,7 +25,7 @@ const std::string CopyCommand = "mkdir -p /tmp/board && cp examples/board/* /tmp
 
 std::string copy_board_to(const std::string& dir) {
     std::string command = CopyCommand;
-    for (std::size_t at; (at = command.find("/tmp/board")) != std::string::npos;)
+    for (std::size_t at = 0; (at = command.find("/tmp/board", at)) != std::string::npos; at += dir.size())
         command.replace(at, 10, dir);
     return command;
 }
