@@ -145,7 +145,9 @@ TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
     std::size_t from = readme.find("\n## Install\n");
     ASSERT_NE(from, std::string::npos);
-    std::size_t to = readme.find("\n## Performance\n", from);
+    std::size_t pictures = readme.find("\n## Pictures\n", from);
+    ASSERT_NE(pictures, std::string::npos);
+    std::size_t to = readme.find("\n## ", pictures + 1);  // sections after these are not ours
     const std::string sections = readme.substr(from, to == std::string::npos ? to : to - from);
 
     EXPECT_EQ(std::string(ReadmeCommands[7]), SessionCommand);
