@@ -1,9 +1,11 @@
 #include "ansi_to_oansi/convert_ansi_to_oansi.h"
 
 #include <array>
+#include <cstring>
 
 #include "frame/mode.h"
 #include "oansi/codes.h"
+#include "platform/bytes16.h"
 #include "platform/messages.h"
 #include "platform/stream.h"
 
@@ -87,6 +89,40 @@ void store_value(SequenceParameters& parameters, std::uint16_t value) {
         parameters.values[parameters.count++] = static_cast<std::int16_t>(value);
 }
 
+// Reads the parameters and the final byte of a sequence, after ESC "[".
+// False when the sequence is abandoned, by a byte 0 or by the end of the
+// input: then nothing is written for it.
+bool read_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
+    std::uint16_t value = 0;
+    for (;;) {
+        // The buffered bytes are read in place; get() is left to refill.
+        const unsigned char* p = in.next;
+        const unsigned char* const end = in.end;
+        while (p != end) {
+            unsigned char byte = *p++;
+            unsigned kind = SequenceByteKind[byte];
+            if (kind > KindSemicolon) {
+                in.next = p;
+                if (kind == KindAbandon)
+                    return false;
+                store_value(parameters, value);
+                final_byte = byte;
+                return true;
+            }
+            if (kind == KindSemicolon) {
+                store_value(parameters, value);
+                value = 0;
+            } else {
+                value = static_cast<std::uint16_t>(value * 10 + kind);
+            }
+        }
+        in.next = p;
+        if (get(in) == EndOfInput)
+            return false;
+        unget(in);
+    }
+}
+
 void echo_unsupported(const SequenceParameters& parameters, unsigned char final_byte) {
     put(ByteEscape);
     put('[');
@@ -124,6 +160,243 @@ void act_on_sequence(const SequenceParameters& parameters, unsigned char final_b
     }
 }
 
+// The colour state packed into one byte, so that every value of a colour
+// sequence changes it by one table entry: colour = (colour & keep) | set.
+constexpr unsigned PackedForeground = 0x07;  // ANSI colour number
+constexpr unsigned PackedBackground = 0x38;  // ANSI colour number, times 8
+constexpr unsigned PackedBright = 0x40;
+constexpr unsigned PackedBlink = 0x80;
+
+unsigned pack_colour(const ColourState& c) {
+    return static_cast<unsigned>(c.foreground & 7) | static_cast<unsigned>(c.background & 7) << 3 |
+           (c.bright ? PackedBright : 0) | (c.blink ? PackedBlink : 0);
+}
+
+ColourState unpack_colour(unsigned colour) {
+    return ColourState{static_cast<int>(colour & PackedForeground),
+                       static_cast<int>((colour & PackedBackground) >> 3),
+                       (colour & PackedBright) != 0, (colour & PackedBlink) != 0};
+}
+
+struct ColourChange {
+    unsigned char keep;
+    unsigned char set;
+};
+
+// Values 0 to 47; every value from 48 up changes nothing, as the last entry.
+constexpr unsigned NoColourChange = 48;
+
+constexpr std::array<ColourChange, NoColourChange + 1> make_colour_changes() {
+    std::array<ColourChange, NoColourChange + 1> changes{};
+    for (auto& c : changes)
+        c = {0xff, 0};
+    changes[0] = {0, 7};  // white on black, bright and blink off
+    changes[1] = {0xff, PackedBright};
+    changes[5] = {0xff, PackedBlink};
+    changes[8] = {PackedBright | PackedBlink, 0};  // black on black
+    for (unsigned n = 0; n < 8; ++n) {
+        changes[30 + n] = {static_cast<unsigned char>(~PackedForeground), static_cast<unsigned char>(n)};
+        changes[40 + n] = {static_cast<unsigned char>(~PackedBackground), static_cast<unsigned char>(n << 3)};
+    }
+    return changes;
+}
+
+constexpr auto ColourChanges = make_colour_changes();
+
+// The attribute byte of a packed colour without its blink bit: PC colour
+// numbers, bright in bit 3 (bit 7, blink, is never set by this writer).
+constexpr std::array<unsigned char, 128> make_attributes() {
+    std::array<unsigned char, 128> attributes{};
+    for (unsigned c = 0; c < 128; ++c)
+        attributes[c] = static_cast<unsigned char>(
+            ansi_to_pc_colour(static_cast<int>(c & PackedForeground)) + ((c & PackedBright) ? 8 : 0) +
+            16 * ansi_to_pc_colour(static_cast<int>((c & PackedBackground) >> 3)));
+    return attributes;
+}
+
+constexpr auto AttributeOfColour = make_attributes();
+
+// All the values of a colour sequence, first to last, as one change: the
+// later of two changes wins where both set a field.
+ColourChange colour_change_of(const SequenceParameters& parameters) {
+    unsigned keep = 0xff, set = 0;
+    for (int i = 0; i < parameters.count; ++i) {
+        auto value = static_cast<std::uint16_t>(parameters.values[i]);
+        const ColourChange& change = ColourChanges[value < NoColourChange ? value : NoColourChange];
+        keep &= change.keep;
+        set = (set & change.keep) | change.set;
+    }
+    return {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
+}
+
+// Changes the colour state and writes the whole of it: ^V ^A and the
+// attribute, then ^V ^B while blink is on.
+void write_colour_change(ColourChange change) {
+    unsigned colour = (pack_colour(Colour) & change.keep) | change.set;
+    Colour = unpack_colour(colour);
+    unsigned char* q = reserve_output(StandardOutput, 5);
+    q[0] = CodeVideo;
+    q[1] = VideoAttribute;
+    q[2] = AttributeOfColour[colour & ~PackedBlink];
+    q[3] = CodeVideo;
+    q[4] = VideoBlink;
+    StandardOutput.next = q + ((colour & PackedBlink) ? 5 : 3);
+}
+
+// Art files repeat a few sequences thousands of times, and what a sequence
+// writes depends only on its bytes: a colour sequence is one ColourChange
+// of the state whatever the state is, and the other translations use no
+// state at all. So a small table, indexed by a hash of the bytes after
+// ESC "[", remembers each sequence's translation, and a sequence met again
+// is replayed instead of parsed. Kept are the sequences of at most 16 bytes
+// whose translation writes at most 16 bytes and nothing on standard error.
+
+// A sequence as it stands in the input: the bytes after ESC "[" up to and
+// including the final byte, in two words, the bytes after it 0.
+struct SequenceText {
+    std::uint64_t word[2];
+    unsigned length;  // 0: no final byte among the next 16 bytes, or a byte 0 first
+};
+
+struct RememberedSequence {
+    std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot
+    bool is_colour;
+    ColourChange change;         // a colour sequence
+    unsigned char written;       // any other: its bytes of output
+    unsigned char output[16];
+};
+
+constexpr unsigned RememberedBits = 11;
+RememberedSequence Remembered[1u << RememberedBits];
+
+// The first n bytes of a word as they lie in memory.
+std::uint64_t leading_bytes(unsigned n) {
+    if (n >= 8)
+        return ~std::uint64_t{0};
+    if (n == 0)
+        return 0;
+    return std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * n)) - 1
+                                                      : ~std::uint64_t{0} << (64 - 8 * n);
+}
+
+// At least 16 bytes must follow p in the buffer.
+SequenceText find_sequence_text(const unsigned char* p) {
+    Bytes16 bytes = load16(p);
+    unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
+    SequenceText text{};
+    if (final_at == 16 || p[final_at] == 0)
+        return text;
+    text.length = final_at + 1;
+    std::memcpy(text.word, p, sizeof text.word);
+    text.word[0] &= leading_bytes(text.length);
+    text.word[1] &= leading_bytes(text.length > 8 ? text.length - 8 : 0);
+    return text;
+}
+
+RememberedSequence& slot_of(const SequenceText& text) {
+    std::uint64_t h = text.word[0] * 0x9e3779b97f4a7c15u ^ text.word[1] * 0xc2b2ae3d27d4eb4fu;
+    return Remembered[h >> (64 - RememberedBits)];
+}
+
+void replay(const RememberedSequence& slot) {
+    if (slot.is_colour) {
+        write_colour_change(slot.change);
+        return;
+    }
+    unsigned char* q = reserve_output(StandardOutput, sizeof slot.output);
+    store16(q, load16(slot.output));
+    StandardOutput.next = q + slot.written;
+}
+
+// Cursor moves of up to 8 steps, cursor positions and the erases write at
+// most 16 bytes and nothing on standard error.
+bool has_short_translation(const SequenceParameters& parameters, unsigned char final_byte) {
+    switch (final_byte) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': return static_cast<std::uint16_t>(parameters.values[0]) <= 8;
+    case 'H':
+    case 'f':
+    case 'J':
+    case 'K': return true;
+    default: return false;
+    }
+}
+
+void act_and_remember(const SequenceText& text, const SequenceParameters& parameters,
+                      unsigned char final_byte) {
+    RememberedSequence& slot = slot_of(text);
+    if (final_byte == 'm') {
+        ColourChange change = colour_change_of(parameters);
+        slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
+        write_colour_change(change);
+        return;
+    }
+    if (!has_short_translation(parameters, final_byte)) {
+        act_on_sequence(parameters, final_byte);
+        return;
+    }
+    // With room for 16 bytes made first, the translation is not flushed
+    // away and lies in the buffer after `start`.
+    const unsigned char* start = reserve_output(StandardOutput, sizeof slot.output);
+    act_on_sequence(parameters, final_byte);
+    slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, 0, {}};
+    slot.written = static_cast<unsigned char>(StandardOutput.next - start);
+    std::memcpy(slot.output, start, slot.written);
+}
+
+// The fast path of the main loop: copies plain bytes and replays remembered
+// sequences while both buffers have room to spare, with the positions and
+// the colour state in locals, and returns at any other byte (a byte to
+// guard, a lone ESC, a 0, a sequence not remembered yet) or near the end of
+// either buffer, leaving it to the rest of the loop.
+void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& plain) {
+    const unsigned char* p = in.next;
+    const unsigned char* const end = in.end;
+    unsigned char* q = StandardOutput.next;
+    unsigned char* const room_end = StandardOutput.end;
+    unsigned colour = pack_colour(Colour);
+    // ESC "[" and 16 bytes to scan; 16 bytes stored at a time.
+    while (end - p >= 18 && room_end - q >= 32) {
+        Bytes16 bytes = load16(p);
+        store16(q, bytes);
+        unsigned n = first_marked(bytes < 32);
+        p += n;
+        q += n;
+        if (n == 16)
+            continue;
+        if (plain[*p]) {
+            *q++ = *p++;
+            continue;
+        }
+        if (p[0] != ByteEscape || p[1] != '[')
+            break;
+        SequenceText text = find_sequence_text(p + 2);
+        if (text.length == 0)
+            break;
+        const RememberedSequence& slot = slot_of(text);
+        if (slot.word[0] != text.word[0] || slot.word[1] != text.word[1])
+            break;
+        p += 2 + text.length;
+        if (slot.is_colour) {
+            colour = (colour & slot.change.keep) | slot.change.set;
+            q[0] = CodeVideo;
+            q[1] = VideoAttribute;
+            q[2] = AttributeOfColour[colour & ~PackedBlink];
+            q[3] = CodeVideo;
+            q[4] = VideoBlink;
+            q += (colour & PackedBlink) ? 5 : 3;
+        } else {
+            store16(q, load16(slot.output));
+            q += slot.written;
+        }
+    }
+    Colour = unpack_colour(colour);
+    StandardOutput.next = q;
+    in.next = p;
+}
+
 }  // namespace
 
 ColourState Colour;
@@ -133,6 +406,7 @@ void convert_ansi_to_oansi(InputStream& in) {
     const auto& table = guarded ? GuardTable : TranslateTable;
     const auto& plain = guarded ? GuardPlain : TranslatePlain;
     for (;;) {
+        copy_plain_and_remembered(in, plain);
         copy_plain_bytes(in, StandardOutput, plain);
         int byte = get(in);
         if (byte == 0 || byte == EndOfInput)
@@ -155,75 +429,37 @@ void convert_ansi_to_oansi(InputStream& in) {
 }
 
 void translate_control_sequence(InputStream& in) {
-    SequenceParameters parameters;
-    std::uint16_t value = 0;
-    for (;;) {
-        // The buffered bytes are read in place; get() is left to refill.
-        const unsigned char* p = in.next;
-        const unsigned char* const end = in.end;
-        while (p != end) {
-            unsigned char byte = *p++;
-            unsigned kind = SequenceByteKind[byte];
-            if (kind > KindSemicolon) {
-                in.next = p;
-                if (kind == KindAbandon)
-                    return;  // a byte 0: nothing is written for the sequence
-                store_value(parameters, value);
-                act_on_sequence(parameters, byte);
-                return;
-            }
-            if (kind == KindSemicolon) {
-                store_value(parameters, value);
-                value = 0;
-            } else {
-                value = static_cast<std::uint16_t>(value * 10 + kind);
-            }
+    SequenceText text{};
+    if (buffered(in) >= 16)
+        text = find_sequence_text(in.next);
+    if (text.length != 0) {
+        const RememberedSequence& slot = slot_of(text);
+        if (slot.word[0] == text.word[0] && slot.word[1] == text.word[1]) {
+            in.next += text.length;
+            replay(slot);
+            return;
         }
-        in.next = p;
-        if (get(in) == EndOfInput)
-            return;  // abandoned in the same way
-        unget(in);
     }
+    SequenceParameters parameters;
+    unsigned char final_byte = 0;
+    if (!read_sequence(in, parameters, final_byte))
+        return;  // abandoned: nothing is written for it
+    if (text.length != 0)
+        act_and_remember(text, parameters, final_byte);
+    else
+        act_on_sequence(parameters, final_byte);
 }
 
 void write_repeated(const char* text, std::uint16_t count, std::uint16_t default_count) {
     if (count == 0)
         count = default_count;
+    std::size_t size = std::strlen(text);
     for (unsigned i = 0; i < count; ++i)
-        put_text(text);
+        put_bytes(StandardOutput, text, size);
 }
 
 void translate_colour(const SequenceParameters& parameters) {
-    ColourState colour = Colour;
-    for (int i = 0; i < parameters.count; ++i) {
-        auto value = static_cast<std::uint16_t>(parameters.values[i]);
-        if (value == 0) {
-            colour = ColourState{7, 0, false, false};
-        } else if (value == 1) {
-            colour.bright = true;
-        } else if (value == 5) {
-            colour.blink = true;
-        } else if (value == 8) {
-            colour.foreground = 0;
-            colour.background = 0;
-        } else if (value >= 30 && value <= 37) {
-            colour.foreground = value - 30;
-        } else if (value >= 40 && value <= 47) {
-            colour.background = value - 40;
-        }
-    }
-    Colour = colour;
-    int attribute = ansi_to_pc_colour(colour.foreground) + (colour.bright ? 8 : 0) +
-                    16 * ansi_to_pc_colour(colour.background);
-    unsigned char* q = reserve_output(StandardOutput, 5);
-    *q++ = CodeVideo;
-    *q++ = VideoAttribute;
-    *q++ = static_cast<unsigned char>(attribute);
-    if (colour.blink) {
-        *q++ = CodeVideo;
-        *q++ = VideoBlink;
-    }
-    StandardOutput.next = q;
+    write_colour_change(colour_change_of(parameters));
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {

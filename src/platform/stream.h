@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/bytes16.h"
+
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
 
@@ -76,26 +78,40 @@ inline unsigned char* reserve_output(OutputStream& out, std::size_t n) {
 
 // Copies the run of buffered input bytes b for which plain[b] is true,
 // straight from the input buffer into the output buffer, and stops before
-// the first other byte or when the input buffer is empty. The pointers live
-// in locals while copying: a byte stored through out.next could otherwise
-// be the compiler's reason to reload every pointer after every byte.
+// the first other byte or when the input buffer is empty. Every byte from 32
+// up must be plain (every code of the board's format is below 32): sixteen
+// bytes at a time are copied while none of them is below 32. The pointers
+// live in locals while copying: a byte stored through out.next could
+// otherwise be the compiler's reason to reload every pointer after every byte.
 template <typename Table>
 inline void copy_plain_bytes(InputStream& in, OutputStream& out, const Table& plain) {
     const unsigned char* p = in.next;
     const unsigned char* const end = in.end;
-    while (p != end) {
-        if (out.next == out.end)
-            flush_output(out);
-        std::size_t room = static_cast<std::size_t>(out.end - out.next);
-        const unsigned char* stop =
-            static_cast<std::size_t>(end - p) > room ? p + room : end;
-        unsigned char* q = out.next;
-        while (p != stop && plain[*p])
-            *q++ = *p++;
-        out.next = q;
-        if (p != stop)
+    unsigned char* q = out.next;
+    for (;;) {
+        if (end - p >= 16 && out.end - q >= 16) {
+            // All sixteen are stored; only those before the first control
+            // byte count.
+            Bytes16 bytes = load16(p);
+            store16(q, bytes);
+            unsigned n = first_marked(bytes < 32);
+            p += n;
+            q += n;
+            if (n == 16)
+                continue;
+        } else if (p == end) {
             break;
+        } else if (q == out.end) {
+            out.next = q;
+            flush_output(out);
+            q = out.next;
+            continue;
+        }
+        if (!plain[*p])
+            break;
+        *q++ = *p++;
     }
+    out.next = q;
     in.next = p;
 }
 
