@@ -1,0 +1,15 @@
+// Mode -o: oAnsi in, Ansi out; the fuzz input is the file.
+#include <cstddef>
+#include <cstdint>
+
+#include "support/fuzz_run.h"
+#include "oansi_to_ansi/convert_oansi_to_ansi.h"
+#include "frame/mode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static InputStream in;
+    Mode = OperatingMode::OansiToAnsi;
+    open_input_memory(in, data, size);
+    run_fuzzed({}, [&] { convert_oansi_to_ansi(in); });
+    return 0;
+}

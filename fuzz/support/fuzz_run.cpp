@@ -1,0 +1,44 @@
+#include "support/fuzz_run.h"
+
+#include <cstdlib>
+
+bool RunUnderWay = false;
+
+// The program ends a run through exit(); the fuzz targets are linked with
+// --wrap=exit, so that inside a run that end unwinds back to run_fuzzed.
+// Outside a run (the fuzzer's own exits) it is the real exit.
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (RunUnderWay) {
+        RunUnderWay = false;
+        throw ProgramEnded{status};
+    }
+    __real_exit(status);
+}
+
+std::vector<std::string_view> split_parts(const std::uint8_t* data, std::size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> parts;
+    for (;;) {
+        std::size_t at = rest.find(PartSeparator);
+        if (at == std::string_view::npos) {
+            parts.push_back(rest);
+            return parts;
+        }
+        parts.push_back(rest.substr(0, at));
+        rest.remove_prefix(at + PartSeparator.size());
+    }
+}
+
+void start_fuzzed_run(std::string_view typed) {
+    // No sink and no descriptor: flushed bytes are dropped.
+    open_output_memory(StandardOutput, nullptr);
+    open_input_memory(StandardInput, typed.data(), typed.size());
+    RunUnderWay = true;
+}
+
+void finish_fuzzed_run() {
+    RunUnderWay = false;
+    open_output_memory(StandardOutput, nullptr);
+    open_input_memory(StandardInput, nullptr, 0);
+}

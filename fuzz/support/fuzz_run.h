@@ -1,0 +1,66 @@
+// What every fuzz target shares: running one converter on memory streams,
+// with standard output thrown away and the ways a run ends turned back into
+// a return to the fuzzer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/stream.h"
+
+// The fuzz input of the interactive modes holds several parts: the file,
+// then what is typed on standard input, then (for -r) more files, each part
+// after this separator. A missing part is empty.
+constexpr std::string_view PartSeparator = "\x1f\x1f\x1f";
+std::vector<std::string_view> split_parts(const std::uint8_t* data, std::size_t size);
+
+// Runs body() with standard output discarded and standard input over the
+// typed bytes. An end of the program (end_run, fail_run) inside body() comes
+// back here as a return; its status is given back, -1 when body() returned.
+template <typename Body>
+int run_fuzzed(std::string_view typed, Body body);
+
+// Set while a run is under way; the exit() of the program then unwinds to
+// run_fuzzed instead of ending the process.
+struct ProgramEnded {
+    int status;
+};
+extern bool RunUnderWay;
+
+void start_fuzzed_run(std::string_view typed);
+void finish_fuzzed_run();
+
+template <typename Body>
+int run_fuzzed(std::string_view typed, Body body) {
+    start_fuzzed_run(typed);
+    int status = -1;
+    try {
+        body();
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    finish_fuzzed_run();
+    return status;
+}
+
+// A part copied into a heap block of exactly its size, so that a read one
+// byte past its end is caught, as it is for the fuzzer's own input.
+class OwnedBytes {
+public:
+    explicit OwnedBytes(std::string_view bytes)
+        : bytes_(new unsigned char[bytes.size()]), size_(bytes.size()) {
+        for (std::size_t i = 0; i < size_; ++i)
+            bytes_[i] = static_cast<unsigned char>(bytes[i]);
+    }
+    ~OwnedBytes() { delete[] bytes_; }
+    OwnedBytes(const OwnedBytes&) = delete;
+    OwnedBytes& operator=(const OwnedBytes&) = delete;
+    const unsigned char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char* bytes_;
+    std::size_t size_;
+};
