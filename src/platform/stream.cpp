@@ -132,7 +132,7 @@ void flush_output(OutputStream& out) {
     }
 }
 
-void put_bytes(OutputStream& out, const void* bytes, std::size_t size) {
+void put_bytes_flushing(OutputStream& out, const void* bytes, std::size_t size) {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
     while (size > 0) {
         std::size_t room = static_cast<std::size_t>(out.end - out.next);
@@ -146,10 +146,6 @@ void put_bytes(OutputStream& out, const void* bytes, std::size_t size) {
         p += n;
         size -= n;
     }
-}
-
-void put_text(OutputStream& out, const char* text) {
-    put_bytes(out, text, std::strlen(text));
 }
 
 void put_decimal(OutputStream& out, long value) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/bytes16.h"
@@ -115,8 +117,48 @@ inline void copy_plain_bytes(InputStream& in, OutputStream& out, const Table& pl
     in.next = p;
 }
 
-void put_bytes(OutputStream& out, const void* bytes, std::size_t size);
-void put_text(OutputStream& out, const char* text);
+// put_bytes for more than 16 bytes, or when they do not fit in the buffer:
+// flushes as it goes.
+void put_bytes_flushing(OutputStream& out, const void* bytes, std::size_t size);
+
+// Copies up to 16 bytes with two moves that may overlap, reading nothing
+// outside the source: cheaper than a call for the short texts of codes.
+inline void copy_short(unsigned char* to, const unsigned char* from, std::size_t size) {
+    if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 0) {
+        unsigned char first = from[0], middle = from[size / 2], last = from[size - 1];
+        to[0] = first;
+        to[size / 2] = middle;
+        to[size - 1] = last;
+    }
+}
+
+// Inline, so that the short texts of codes are copied by a few moves,
+// without a call.
+inline void put_bytes(OutputStream& out, const void* bytes, std::size_t size) {
+    if (size <= 16 && size <= static_cast<std::size_t>(out.end - out.next)) [[likely]] {
+        copy_short(out.next, static_cast<const unsigned char*>(bytes), size);
+        out.next += size;
+        return;
+    }
+    put_bytes_flushing(out, bytes, size);
+}
+
+inline void put_text(OutputStream& out, const char* text) {
+    put_bytes(out, text, std::strlen(text));
+}
+
 void put_decimal(OutputStream& out, long value);
 
 void open_output_fd(OutputStream& out, int fd);
