@@ -346,51 +346,99 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
     std::memcpy(slot.output, start, slot.written);
 }
 
+// Where in 64 bytes a byte below 32 stands (the bytes that may end a
+// plain run) and where a digit or ";" does (the bytes that go on a sequence).
+struct WindowMarks {
+    std::uint64_t control;
+    std::uint64_t parameter;
+};
+
+WindowMarks mark_window(const unsigned char* w) {
+    WindowMarks marks{0, 0};
+    for (unsigned i = 0; i < 4; ++i) {
+        Bytes16 bytes = load16(w + 16 * i);
+        marks.control |= std::uint64_t{marked_bits(bytes < 32)} << (16 * i);
+        marks.parameter |= std::uint64_t{marked_bits(((bytes - '0') < 10) | (bytes == ';'))} << (16 * i);
+    }
+    return marks;
+}
+
 // The fast path of the main loop: copies plain bytes and replays remembered
 // sequences while both buffers have room to spare, with the positions and
 // the colour state in locals, and returns at any other byte (a byte to
 // guard, a lone ESC, a 0, a sequence not remembered yet) or near the end of
-// either buffer, leaving it to the rest of the loop.
+// either buffer, leaving it to the rest of the loop. It looks at 64 bytes at
+// a time: which of them end a plain run and which go on a sequence is
+// known for all 64 at once, so that finding the next sequence and its final
+// byte takes a few operations on bits instead of a scan.
 void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& plain) {
     const unsigned char* p = in.next;
     const unsigned char* const end = in.end;
     unsigned char* q = StandardOutput.next;
     unsigned char* const room_end = StandardOutput.end;
     unsigned colour = pack_colour(Colour);
-    // ESC "[" and 16 bytes to scan; 16 bytes stored at a time.
-    while (end - p >= 18 && room_end - q >= 32) {
-        Bytes16 bytes = load16(p);
-        store16(q, bytes);
-        unsigned n = first_marked(bytes < 32);
-        p += n;
-        q += n;
-        if (n == 16)
-            continue;
-        if (plain[*p]) {
-            *q++ = *p++;
-            continue;
+    // A window reads up to 16 bytes past its 64 and writes at most 64 plain
+    // bytes and 16 bytes a sequence, 22 sequences, past the output position.
+    while (end - p >= 96 && room_end - q >= 512) {
+        const unsigned char* const w = p;
+        WindowMarks marks = mark_window(w);
+        unsigned at = 0;  // p - w
+        bool done = false;
+        for (;;) {
+            std::uint64_t ahead = marks.control >> at;
+            unsigned stop = ahead == 0 ? 64 : at + static_cast<unsigned>(std::countr_zero(ahead));
+            for (unsigned i = at; i < stop; i += 16)
+                store16(q + (i - at), load16(w + i));
+            q += stop - at;
+            at = stop;
+            if (at >= 48)
+                break;  // the rest in a new window
+            unsigned char byte = w[at];
+            if (plain[byte]) {
+                *q++ = byte;
+                ++at;
+                continue;
+            }
+            if (byte != ByteEscape || w[at + 1] != '[') {
+                done = true;
+                break;
+            }
+            // A final byte within 16 bytes after ESC "[", and not a 0.
+            std::uint64_t final_ahead = ~marks.parameter >> (at + 2);
+            unsigned length = static_cast<unsigned>(std::countr_zero(final_ahead)) + 1;
+            const unsigned char* text_start = w + at + 2;
+            if (length > 16 || text_start[length - 1] == 0) {
+                done = true;
+                break;
+            }
+            std::uint64_t word[2];
+            std::memcpy(word, text_start, sizeof word);
+            word[0] &= leading_bytes(length);
+            word[1] &= leading_bytes(length > 8 ? length - 8 : 0);
+            const RememberedSequence& slot = slot_of(SequenceText{{word[0], word[1]}, length});
+            if (slot.word[0] != word[0] || slot.word[1] != word[1]) {
+                done = true;
+                break;
+            }
+            at += 2 + length;
+            if (slot.is_colour) {
+                colour = (colour & slot.change.keep) | slot.change.set;
+                q[0] = CodeVideo;
+                q[1] = VideoAttribute;
+                q[2] = AttributeOfColour[colour & ~PackedBlink];
+                q[3] = CodeVideo;
+                q[4] = VideoBlink;
+                q += (colour & PackedBlink) ? 5 : 3;
+            } else {
+                store16(q, load16(slot.output));
+                q += slot.written;
+            }
+            if (at >= 48)
+                break;
         }
-        if (p[0] != ByteEscape || p[1] != '[')
+        p = w + at;
+        if (done)
             break;
-        SequenceText text = find_sequence_text(p + 2);
-        if (text.length == 0)
-            break;
-        const RememberedSequence& slot = slot_of(text);
-        if (slot.word[0] != text.word[0] || slot.word[1] != text.word[1])
-            break;
-        p += 2 + text.length;
-        if (slot.is_colour) {
-            colour = (colour & slot.change.keep) | slot.change.set;
-            q[0] = CodeVideo;
-            q[1] = VideoAttribute;
-            q[2] = AttributeOfColour[colour & ~PackedBlink];
-            q[3] = CodeVideo;
-            q[4] = VideoBlink;
-            q += (colour & PackedBlink) ? 5 : 3;
-        } else {
-            store16(q, load16(slot.output));
-            q += slot.written;
-        }
     }
     Colour = unpack_colour(colour);
     StandardOutput.next = q;

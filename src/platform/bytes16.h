@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
@@ -22,6 +25,25 @@ inline Bytes16 load16(const unsigned char* p) {
 }
 
 inline void store16(unsigned char* q, Bytes16 v) { std::memcpy(q, &v, sizeof v); }
+
+// The marks as a number, bit i for byte i.
+inline unsigned marked_bits(Marks16 marks) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8((__m128i)marks));
+#else
+    std::uint64_t half[2];
+    std::memcpy(half, &marks, sizeof half);
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 2; ++i) {
+        std::uint64_t h = half[i];
+        if constexpr (std::endian::native == std::endian::big)
+            h = __builtin_bswap64(h);
+        // The top bit of each byte, gathered into the top byte.
+        bits |= static_cast<unsigned>(((h & 0x8080808080808080u) * 0x0002040810204081u) >> 56) << (8 * i);
+    }
+    return bits;
+#endif
+}
 
 // The index of the first marked byte, 16 when none is.
 inline unsigned first_marked(Marks16 marks) {
