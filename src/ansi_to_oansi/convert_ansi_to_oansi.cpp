@@ -502,7 +502,21 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
     if (count == 0)
         count = default_count;
     std::size_t size = std::strlen(text);
-    for (unsigned i = 0; i < count; ++i)
+    unsigned left = count;
+    if (size > 0 && size <= 8) {
+        // As many copies as fit in 16 bytes, written 16 bytes at a time.
+        unsigned per_block = static_cast<unsigned>(16 / size);
+        unsigned char block[16];
+        for (unsigned i = 0; i < per_block; ++i)
+            std::memcpy(block + i * size, text, size);
+        while (left >= per_block) {
+            unsigned char* q = reserve_output(StandardOutput, sizeof block);
+            std::memcpy(q, block, sizeof block);
+            StandardOutput.next = q + per_block * size;
+            left -= per_block;
+        }
+    }
+    for (; left > 0; --left)
         put_bytes(StandardOutput, text, size);
 }
 
