@@ -7,9 +7,9 @@
 #include "frame/mode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static InputStream in;
     Mode = OperatingMode::OansiToAnsi;
-    open_input_memory(in, data, size);
-    run_fuzzed({}, [&] { convert_oansi_to_ansi(in); });
+    check_reads_stop_at_the_end(data, size, [](InputStream& in) {
+        convert_oansi_to_ansi(in);
+    });
     return 0;
 }

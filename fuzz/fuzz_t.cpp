@@ -7,10 +7,10 @@
 #include "frame/mode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static InputStream in;
     Mode = OperatingMode::AnsiToOansi;
-    open_input_memory(in, data, size);
-    Colour = ColourState{};
-    run_fuzzed({}, [&] { convert_ansi_to_oansi(in); });
+    check_reads_stop_at_the_end(data, size, [](InputStream& in) {
+        Colour = ColourState{};
+        convert_ansi_to_oansi(in);
+    });
     return 0;
 }

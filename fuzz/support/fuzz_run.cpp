@@ -30,15 +30,18 @@ std::vector<std::string_view> split_parts(const std::uint8_t* data, std::size_t 
     }
 }
 
-void start_fuzzed_run(std::string_view typed) {
-    // No sink and no descriptor: flushed bytes are dropped.
-    open_output_memory(StandardOutput, nullptr);
+void start_fuzzed_run(std::string_view typed, std::string* output) {
+    // Without a sink (and with no descriptor) flushed bytes are dropped.
+    if (output != nullptr)
+        output->clear();
+    open_output_memory(StandardOutput, output);
     open_input_memory(StandardInput, typed.data(), typed.size());
     RunUnderWay = true;
 }
 
 void finish_fuzzed_run() {
     RunUnderWay = false;
+    flush_output(StandardOutput);
     open_output_memory(StandardOutput, nullptr);
     open_input_memory(StandardInput, nullptr, 0);
 }

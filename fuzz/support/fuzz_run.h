@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,7 @@ std::vector<std::string_view> split_parts(const std::uint8_t* data, std::size_t 
 // typed bytes. An end of the program (end_run, fail_run) inside body() comes
 // back here as a return; its status is given back, -1 when body() returned.
 template <typename Body>
-int run_fuzzed(std::string_view typed, Body body);
+int run_fuzzed(std::string_view typed, Body body, std::string* output = nullptr);
 
 // Set while a run is under way; the exit() of the program then unwinds to
 // run_fuzzed instead of ending the process.
@@ -29,12 +30,12 @@ struct ProgramEnded {
 };
 extern bool RunUnderWay;
 
-void start_fuzzed_run(std::string_view typed);
+void start_fuzzed_run(std::string_view typed, std::string* output);
 void finish_fuzzed_run();
 
 template <typename Body>
-int run_fuzzed(std::string_view typed, Body body) {
-    start_fuzzed_run(typed);
+int run_fuzzed(std::string_view typed, Body body, std::string* output) {
+    start_fuzzed_run(typed, output);
     int status = -1;
     try {
         body();
@@ -64,3 +65,25 @@ private:
     unsigned char* bytes_;
     std::size_t size_;
 };
+
+// Runs a converter of a whole file twice: on the input as it is, and on a
+// copy followed by bytes that look like codes, as a file buffer holds what
+// an earlier read left behind its end. The outputs must be the same: a
+// reader that looks past the end of its input would show it here, even
+// where the sanitizer cannot see it.
+template <typename Converter>
+void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Converter convert) {
+    static InputStream in;
+    static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9";
+    std::string exact, roomy;
+    open_input_memory(in, data, size);
+    run_fuzzed({}, [&] { convert(in); }, &exact);
+
+    std::string padded(reinterpret_cast<const char*>(data), size);
+    for (int i = 0; i < 8; ++i)
+        padded += Leftover;
+    open_input_memory(in, padded.data(), size);
+    run_fuzzed({}, [&] { convert(in); }, &roomy);
+    if (exact != roomy)
+        __builtin_trap();
+}
