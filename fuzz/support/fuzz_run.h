@@ -75,11 +75,12 @@ template <typename Converter>
 void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Converter convert) {
     static InputStream in;
     static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9";
-    std::string exact, roomy;
+    // Kept from one input to the next, so that their room is not made anew.
+    static std::string exact, roomy, padded;
     open_input_memory(in, data, size);
     run_fuzzed({}, [&] { convert(in); }, &exact);
 
-    std::string padded(reinterpret_cast<const char*>(data), size);
+    padded.assign(reinterpret_cast<const char*>(data), size);
     for (int i = 0; i < 8; ++i)
         padded += Leftover;
     open_input_memory(in, padded.data(), size);
