@@ -1,0 +1,178 @@
+// The readers take shortcuts while plenty of input is buffered: runs of
+// plain bytes copied in blocks, and in the Ansi reader sequences met before
+// replayed from a table. With one byte per read those shortcuts never come
+// into play, so the same input delivered both ways must convert to the
+// same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "ansi_to_oansi/convert_ansi_to_oansi.h"
+#include "display/convert_oansi_to_display.h"
+#include "frame/mode.h"
+#include "oansi_to_ansi/convert_oansi_to_ansi.h"
+#include "oecc/convert_oansi_to_oecc.h"
+#include "support/in_process.h"
+#include "support/process.h"
+
+namespace {
+
+struct Reader {
+    const char* name;
+    OperatingMode mode;
+    void (*convert)(InputStream&);
+};
+
+const Reader AnsiReaders[] = {
+    {"-t", OperatingMode::AnsiToOansi, convert_ansi_to_oansi},
+    {"-a", OperatingMode::AnsiToOansiGuarded, convert_ansi_to_oansi},
+};
+
+const Reader OansiReaders[] = {
+    {"-o", OperatingMode::OansiToAnsi, convert_oansi_to_ansi},
+    {"-e", OperatingMode::OansiToOecc, convert_oansi_to_oecc},
+    {"-d", OperatingMode::OansiToDisplay, convert_oansi_to_display},
+};
+
+std::string run(const Reader& reader, InputStream& in) {
+    Mode = reader.mode;
+    Colour = ColourState{};
+    TypedKeys no_keys("");
+    testing::internal::CaptureStderr();
+    std::string out;
+    {
+        CapturedOutput output;
+        reader.convert(in);
+        out = output.bytes();
+    }
+    out += "\n--- stderr ---\n" + testing::internal::GetCapturedStderr();
+    Mode = OperatingMode::AnsiToOansi;
+    return out;
+}
+
+std::string convert_from_memory(const Reader& reader, const std::string& input) {
+    static InputStream in;
+    open_input_memory(in, input.data(), input.size());
+    return run(reader, in);
+}
+
+// A packet socket hands out exactly one byte per read.
+std::string convert_one_byte_at_a_time(const Reader& reader, const std::string& input) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0)
+        return "(no socket pair)";
+    std::thread writer([&] {
+        for (char c : input)
+            if (write(fds[1], &c, 1) != 1)
+                break;
+        close(fds[1]);
+    });
+    static InputStream in;
+    open_input_fd(in, fds[0], "packets");
+    std::string out = run(reader, in);
+    close(fds[0]);  // ends the writer if the reader stopped early
+    writer.join();
+    return out;
+}
+
+// Deterministic input that is mostly what art files hold, with every kind of
+// oddity mixed in: sequences with many, huge or missing values, unsupported
+// final bytes, lone ESCs, control bytes, and now and then a 0 inside a sequence.
+std::string generated_ansi(std::uint32_t seed, std::size_t size) {
+    std::uint32_t x = seed;
+    auto next = [&x](std::uint32_t n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    const char finals[] = "ABCDHfJKmmmmmspu?=\"h";
+    std::string s;
+    while (s.size() < size) {
+        switch (next(8)) {
+        case 0:
+        case 1:
+        case 2: {
+            s += "\x1b[";
+            unsigned values = next(5);
+            for (unsigned i = 0; i < values; ++i) {
+                if (i > 0)
+                    s += ';';
+                unsigned kind = next(10);
+                s += std::to_string(kind < 6 ? next(48) : kind < 9 ? next(300) : next(70000));
+            }
+            if (next(200) == 0)
+                s += '\0';
+            s += finals[next(sizeof finals - 1)];
+            break;
+        }
+        case 3:
+            s += static_cast<char>(1 + next(31));  // control bytes, ESC among them
+            break;
+        default: {
+            unsigned run = 1 + next(40);
+            for (unsigned i = 0; i < run; ++i)
+                s += static_cast<char>(next(4) == 0 ? 0xb0 + next(0x30) : 'a' + next(26));
+        }
+        }
+    }
+    return s;
+}
+
+// oAnsi with every code, its argument bytes taken from all 256 values.
+std::string generated_oansi(std::uint32_t seed, std::size_t size) {
+    std::uint32_t x = seed;
+    auto next = [&x](std::uint32_t n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    const unsigned char codes[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 22, 22, 22, 25, 26, 27};
+    std::string s;
+    while (s.size() < size) {
+        if (next(3) == 0) {
+            unsigned char code = codes[next(sizeof codes)];
+            s += static_cast<char>(code);
+            unsigned arguments = code == 22 ? 3 : code == 25 || code == 16 ? 2 : code == 6 || code == 15 ? 1 : 0;
+            for (unsigned i = 0; i < arguments; ++i)
+                s += static_cast<char>(next(4) == 0 ? next(256) : 1 + next(9));
+        } else {
+            unsigned run = 1 + next(60);
+            for (unsigned i = 0; i < run; ++i)
+                s += static_cast<char>(32 + next(224));
+        }
+    }
+    return s;
+}
+
+TEST(FastPath, SameBytesAsOneByteReads) {
+    std::string oansi_of_corpus;
+    for (const auto& file : corpus_files()) {
+        std::string ansi = read_file(file);
+        for (const auto& reader : AnsiReaders)
+            EXPECT_EQ(convert_from_memory(reader, ansi), convert_one_byte_at_a_time(reader, ansi))
+                << reader.name << " " << file;
+        oansi_of_corpus = convert_from_memory(AnsiReaders[0], ansi);
+        oansi_of_corpus.resize(oansi_of_corpus.find("\n--- stderr ---\n"));
+        for (const auto& reader : OansiReaders)
+            EXPECT_EQ(convert_from_memory(reader, oansi_of_corpus),
+                      convert_one_byte_at_a_time(reader, oansi_of_corpus))
+                << reader.name << " of the -t form of " << file;
+    }
+}
+
+TEST(FastPath, SameBytesOnGeneratedInput) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        std::string ansi = generated_ansi(seed, 60000);
+        for (const auto& reader : AnsiReaders)
+            EXPECT_EQ(convert_from_memory(reader, ansi), convert_one_byte_at_a_time(reader, ansi))
+                << reader.name << " seed " << seed;
+        std::string oansi = generated_oansi(seed, 60000);
+        for (const auto& reader : OansiReaders)
+            EXPECT_EQ(convert_from_memory(reader, oansi), convert_one_byte_at_a_time(reader, oansi))
+                << reader.name << " seed " << seed;
+    }
+}
+
+}  // namespace
