@@ -1,6 +1,9 @@
 #include "support/fuzz_run.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 bool RunUnderWay = false;
 
@@ -44,4 +47,27 @@ void finish_fuzzed_run() {
     flush_output(StandardOutput);
     open_output_memory(StandardOutput, nullptr);
     open_input_memory(StandardInput, nullptr, 0);
+}
+
+int split_into_reads(const std::uint8_t* data, std::size_t size) {
+    // A packet socket keeps the pieces apart: one read, one piece.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return -1;
+    // At most 64 pieces, so that they all fit in the socket at once; their
+    // lengths, from 1 byte up, follow from the size of the input.
+    std::size_t least = size / 64 + 1;
+    std::size_t length = 1 + size % 13;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t n = std::min(std::max(length, least), size - at);
+        if (send(ends[0], data + at, n, MSG_DONTWAIT) != static_cast<ssize_t>(n)) {
+            close(ends[0]);
+            close(ends[1]);
+            return -1;
+        }
+        at += n;
+        length = length % 17 + 1;
+    }
+    close(ends[0]);
+    return ends[1];
 }

@@ -66,17 +66,24 @@ private:
     std::size_t size_;
 };
 
-// Runs a converter of a whole file twice: on the input as it is, and on a
-// copy followed by bytes that look like codes, as a file buffer holds what
-// an earlier read left behind its end. The outputs must be the same: a
-// reader that looks past the end of its input would show it here, even
-// where the sanitizer cannot see it.
+// Feeds the bytes to a descriptor in pieces: each read of it returns one
+// piece, as reads of a pipe or a terminal return what has arrived.
+// Returns the descriptor to read, or -1.
+int split_into_reads(const std::uint8_t* data, std::size_t size);
+
+// Runs a converter of a whole file three times: on the input as it is; on
+// a copy followed by bytes that look like codes, as a file buffer holds
+// what an earlier read left behind its end; and through a descriptor whose
+// reads end at places the input chooses, so that codes are split between
+// two reads. The outputs must be the same: a reader that looks past the end
+// of what it has read, or loses its place at the end of a read, shows here
+// even where the sanitizer cannot see it.
 template <typename Converter>
 void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Converter convert) {
     static InputStream in;
     static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9";
     // Kept from one input to the next, so that their room is not made anew.
-    static std::string exact, roomy, padded;
+    static std::string exact, roomy, padded, split;
     open_input_memory(in, data, size);
     run_fuzzed({}, [&] { convert(in); }, &exact);
 
@@ -86,5 +93,14 @@ void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Con
     open_input_memory(in, padded.data(), size);
     run_fuzzed({}, [&] { convert(in); }, &roomy);
     if (exact != roomy)
+        __builtin_trap();
+
+    int fd = split_into_reads(data, size);
+    if (fd < 0)
+        return;
+    open_input_fd(in, fd, "split input");
+    run_fuzzed({}, [&] { convert(in); }, &split);
+    close_input(in);
+    if (exact != split)
         __builtin_trap();
 }
