@@ -58,3 +58,25 @@ inline unsigned first_marked(Marks16 marks) {
     }
     return 16;
 }
+
+// The bytes below 32 among the 64 from w, as a number, bit i for byte i:
+// the bytes that may end a run of plain bytes in every reader.
+inline std::uint64_t mark_controls(const unsigned char* w) {
+    std::uint64_t marks = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        marks |= std::uint64_t{marked_bits(load16(w + 16 * i) < 32)} << (16 * i);
+    return marks;
+}
+
+// Copies the bytes from w + at up to the next marked byte (or the 64th) to
+// q, 16 at a time: up to 16 bytes are read past the 64, and up to 15 stored
+// past the run. Returns where the run stopped, and moves q past it.
+inline unsigned copy_to_mark(const unsigned char* w, std::uint64_t marks, unsigned at,
+                             unsigned char*& q) {
+    std::uint64_t ahead = marks >> at;
+    unsigned stop = ahead == 0 ? 64 : at + static_cast<unsigned>(std::countr_zero(ahead));
+    for (unsigned i = at; i < stop; i += 16)
+        store16(q + (i - at), load16(w + i));
+    q += stop - at;
+    return stop;
+}
