@@ -40,6 +40,7 @@ struct FuzzedSystem {
     int restarts_left = MostRestarts;
     std::size_t commands = 0;
     std::string answer_file;
+    std::vector<std::string> names_written;
 };
 
 FuzzedSystem* Current = nullptr;
@@ -76,6 +77,13 @@ bool rewind_memory_script(InputStream& script) {
 bool append_in_memory(const char* name, const void* bytes, std::size_t size) {
     if (std::strchr(name, '/') != nullptr)
         return false;
+    auto& written = Current->names_written;
+    if (std::find(written.begin(), written.end(), name) != written.end()) {
+        if (std::strchr(name, '!') != nullptr)
+            return false;
+    } else {
+        written.emplace_back(name);
+    }
     // Copied, so that every byte of the piece is read as a write would.
     if (Current->answer_file.size() + size > MostAnswerBytes)
         Current->answer_file.clear();
