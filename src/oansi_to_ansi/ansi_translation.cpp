@@ -17,11 +17,23 @@ constexpr VideoText VideoTexts[] = {
     {VideoLeft, "\x1b[1D"},  {VideoRight, "\x1b[1C"}, {VideoClearToEnd, "\x1b[K"},
 };
 
-// The fixed text of each video code that has no argument, by code byte.
-constexpr std::array<const char*, 256> make_video_table() {
-    std::array<const char*, 256> table{};
-    for (const VideoText& v : VideoTexts)
-        table[v.code] = v.text;
+// The fixed text of each video code that has no argument, by code byte,
+// with its length (0: no such code), 4 bytes at most.
+struct FixedVideoText {
+    unsigned char length;
+    char text[4];
+};
+
+constexpr std::array<FixedVideoText, 256> make_video_table() {
+    std::array<FixedVideoText, 256> table{};
+    for (const VideoText& v : VideoTexts) {
+        unsigned n = 0;
+        while (v.text[n] != 0) {
+            table[v.code].text[n] = v.text[n];
+            ++n;
+        }
+        table[v.code].length = static_cast<unsigned char>(n);
+    }
     return table;
 }
 
@@ -52,28 +64,53 @@ void write_cursor_position(InputStream& in) {
     put('H');
 }
 
+// The colour sequence of every attribute, made once by the compiler:
+// ESC "[0;", "5;" for blink, "1;" for bright, then "3f;4b" and "m", always
+// both colours. 14 bytes at most; written 16 at a time.
+struct AttributeSequence {
+    unsigned char length;
+    char text[16];
+};
+
+constexpr AttributeSequence make_attribute_sequence(ScreenAttribute attribute) {
+    AttributeSequence sequence{};
+    unsigned n = 0;
+    for (char c : {'\x1b', '[', '0', ';'})
+        sequence.text[n++] = c;
+    if (is_blinking(attribute)) {
+        sequence.text[n++] = '5';
+        sequence.text[n++] = ';';
+    }
+    if (is_bright(attribute)) {
+        sequence.text[n++] = '1';
+        sequence.text[n++] = ';';
+    }
+    sequence.text[n++] = '3';
+    sequence.text[n++] = static_cast<char>('0' + pc_to_ansi_colour(foreground_of(attribute)));
+    sequence.text[n++] = ';';
+    sequence.text[n++] = '4';
+    sequence.text[n++] = static_cast<char>('0' + pc_to_ansi_colour(background_of(attribute)));
+    sequence.text[n++] = 'm';
+    sequence.length = static_cast<unsigned char>(n);
+    return sequence;
+}
+
+constexpr std::array<AttributeSequence, 256> make_attribute_sequences() {
+    std::array<AttributeSequence, 256> sequences{};
+    for (unsigned a = 0; a < 256; ++a)
+        sequences[a] = make_attribute_sequence(static_cast<ScreenAttribute>(a));
+    return sequences;
+}
+
+constexpr auto AttributeSequences = make_attribute_sequences();
+
 }  // namespace
 
 void write_ansi_attribute(ScreenAttribute attribute) {
-    char sequence[16];
-    char* p = sequence;
-    for (char c : {'\x1b', '[', '0', ';'})
-        *p++ = c;
-    if (is_blinking(attribute)) {
-        *p++ = '5';
-        *p++ = ';';
-    }
-    if (is_bright(attribute)) {
-        *p++ = '1';
-        *p++ = ';';
-    }
-    *p++ = '3';
-    *p++ = static_cast<char>('0' + pc_to_ansi_colour(foreground_of(attribute)));
-    *p++ = ';';
-    *p++ = '4';
-    *p++ = static_cast<char>('0' + pc_to_ansi_colour(background_of(attribute)));
-    *p++ = 'm';
-    put_bytes(StandardOutput, sequence, static_cast<std::size_t>(p - sequence));
+    const AttributeSequence& sequence = AttributeSequences[attribute];
+    unsigned char* q = reserve_output(StandardOutput, sizeof sequence.text);
+    std::memcpy(q, sequence.text, sizeof sequence.text);
+    StandardOutput.next = q + sequence.length;
 }
 
 void write_ansi_video_code(InputStream& in) {
@@ -92,8 +129,10 @@ void write_ansi_video_code(InputStream& in) {
     }
     if (code == VideoCursorPosition)
         return write_cursor_position(in);
-    if (const char* text = VideoTable[code]) {
-        put_text(text);
+    if (const FixedVideoText& fixed = VideoTable[code]; fixed.length != 0) {
+        unsigned char* q = reserve_output(StandardOutput, sizeof fixed.text);
+        std::memcpy(q, fixed.text, sizeof fixed.text);
+        StandardOutput.next = q + fixed.length;
         return;
     }
     // No video code: both bytes pass; what follows is read as ordinary input.
@@ -115,4 +154,54 @@ void expand_repeat_code(InputStream& in) {
     unsigned char run[255];
     std::memset(run, character, static_cast<std::size_t>(count));
     put_bytes(StandardOutput, run, static_cast<std::size_t>(count));
+}
+
+void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) {
+    const unsigned char* p = in.next;
+    const unsigned char* const end = in.end;
+    unsigned char* q = StandardOutput.next;
+    unsigned char* const room_end = StandardOutput.end;
+    // 64 bytes at a time, the bytes below 32 among them marked at once; up
+    // to 16 bytes are read past the 64, and at most 16 stored for each byte.
+    while (end - p >= 80 && room_end - q >= 64 * 16) {
+        const unsigned char* const w = p;
+        std::uint64_t control = mark_controls(w);
+        unsigned at = 0;  // p - w
+        bool done = false;
+        while (at < 61) {  // a code of 3 bytes still lies within the 64
+            at = copy_to_mark(w, control, at, q);
+            if (at >= 61)
+                break;  // the rest in a new window
+            unsigned char byte = w[at];
+            if (plain[byte]) {
+                *q++ = byte;
+                ++at;
+                continue;
+            }
+            if (byte != CodeVideo) {
+                done = true;
+                break;
+            }
+            if (w[at + 1] == VideoAttribute) {
+                const AttributeSequence& sequence = AttributeSequences[w[at + 2]];
+                std::memcpy(q, sequence.text, sizeof sequence.text);
+                q += sequence.length;
+                at += 3;
+                continue;
+            }
+            const FixedVideoText& fixed = VideoTable[w[at + 1]];
+            if (fixed.length == 0) {
+                done = true;  // a cursor position, or no video code
+                break;
+            }
+            std::memcpy(q, fixed.text, sizeof fixed.text);
+            q += fixed.length;
+            at += 2;
+        }
+        p = w + at;
+        if (done)
+            break;
+    }
+    StandardOutput.next = q;
+    in.next = p;
 }

@@ -2,6 +2,8 @@
 // -o, -d and -r. Each piece writes to standard output.
 #pragma once
 
+#include <array>
+
 #include "oansi/codes.h"
 #include "platform/stream.h"
 
@@ -22,3 +24,10 @@ void write_ansi_video_code(InputStream& in);
 // character count times; the character is never a code. When the input ends
 // inside the code, its bytes read so far are written as they were.
 void expand_repeat_code(InputStream& in);
+
+// The fast part of a reader's loop: copies the buffered plain bytes
+// (plain[b] true; every byte from 32 up must be plain) and translates the
+// ^V codes among them that need no more than the bytes at hand (colour,
+// blink, cursor moves, clear to end of line), while both buffers have room
+// to spare. Returns before any other byte, leaving it to the reader's loop.
+void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain);

@@ -26,6 +26,7 @@ constexpr auto PlainByte = make_plain_table();
 
 void convert_oansi_to_ansi(InputStream& in) {
     for (;;) {
+        translate_plain_and_video(in, PlainByte);
         copy_plain_bytes(in, StandardOutput, PlainByte);
         int b = get(in);
         switch (b) {
