@@ -1,9 +1,13 @@
 #include "oecc/convert_oansi_to_oecc.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
+#include "oecc/colour_token.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
 
@@ -60,10 +64,88 @@ void write_video_token(InputStream& in) {
     }
 }
 
+// The token of each video code that has one, by code byte, with its
+// length (0: none), 8 bytes at most, for the fast part of the loop.
+struct FixedVideoToken {
+    unsigned char length;
+    char text[8];
+};
+
+constexpr std::array<FixedVideoToken, 256> make_video_tokens() {
+    std::array<FixedVideoToken, 256> tokens{};
+    for (unsigned v = 0; v < 256; ++v) {
+        if (const char* token = video_token(static_cast<unsigned char>(v))) {
+            unsigned n = 0;
+            while (token[n] != 0) {
+                tokens[v].text[n] = token[n];
+                ++n;
+            }
+            tokens[v].length = static_cast<unsigned char>(n);
+        }
+    }
+    return tokens;
+}
+
+constexpr auto VideoTokens = make_video_tokens();
+
+// The fast part of the loop: copies the buffered plain bytes and writes the
+// tokens of the colour codes and the other video codes with a token among
+// them, while both buffers have room to spare; returns before any other
+// byte, leaving it to the loop. It looks at 64 bytes at a time, the bytes
+// below 32 among them marked at once.
+void copy_plain_and_video_tokens(InputStream& in) {
+    const unsigned char* p = in.next;
+    const unsigned char* const end = in.end;
+    unsigned char* q = StandardOutput.next;
+    unsigned char* const room_end = StandardOutput.end;
+    // Up to 16 bytes are read past the 64, and at most ColourTokenRoom
+    // stored for each byte.
+    while (end - p >= 80 && room_end - q >= 64 * ColourTokenRoom) {
+        const unsigned char* const w = p;
+        std::uint64_t control = mark_controls(w);
+        unsigned at = 0;  // p - w
+        bool done = false;
+        while (at < 61) {  // a colour code of 3 bytes still lies within the 64
+            at = copy_to_mark(w, control, at, q);
+            if (at >= 61)
+                break;  // the rest in a new window
+            unsigned char byte = w[at];
+            if (PlainByte[byte]) {
+                *q++ = byte;
+                ++at;
+                continue;
+            }
+            if (byte != CodeVideo) {
+                done = true;
+                break;
+            }
+            if (w[at + 1] == VideoAttribute) {
+                q = write_colour_token_at(q, w[at + 2]);
+                at += 3;
+                continue;
+            }
+            const FixedVideoToken& token = VideoTokens[w[at + 1]];
+            if (token.length == 0) {
+                done = true;  // a cursor position, or no video code
+                break;
+            }
+            std::memcpy(q, token.text, sizeof token.text);
+            q += token.length;
+            at += 2;
+        }
+        p = w + at;
+        if (done)
+            break;
+    }
+    StandardOutput.next = q;
+    in.next = p;
+}
+
 }  // namespace
 
 void convert_oansi_to_oecc(InputStream& in) {
     for (;;) {
+        copy_plain_and_video_tokens(in);
         copy_plain_bytes(in, StandardOutput, PlainByte);
         int b = get(in);
         switch (b) {
