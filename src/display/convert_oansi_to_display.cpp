@@ -17,15 +17,7 @@ constexpr unsigned char ActedOn[] = {
     CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,
 };
 
-constexpr std::array<bool, 256> make_plain_table() {
-    std::array<bool, 256> plain{};
-    plain.fill(true);
-    for (unsigned char c : ActedOn)
-        plain[c] = false;
-    return plain;
-}
-
-constexpr auto PlainByte = make_plain_table();
+constexpr auto PlainByte = plain_bytes_except(ActedOn);
 
 }  // namespace
 

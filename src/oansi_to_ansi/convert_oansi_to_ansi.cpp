@@ -12,15 +12,7 @@ namespace {
 // is read here as a code of its own.
 constexpr unsigned char ActedOn[] = {0, CodeClearScreen, CodeVideo, CodeRepeat};
 
-constexpr std::array<bool, 256> make_plain_table() {
-    std::array<bool, 256> plain{};
-    plain.fill(true);
-    for (unsigned char c : ActedOn)
-        plain[c] = false;
-    return plain;
-}
-
-constexpr auto PlainByte = make_plain_table();
+constexpr auto PlainByte = plain_bytes_except(ActedOn);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // file descriptor or by memory behind the same inline fast path.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,6 +77,17 @@ inline unsigned char* reserve_output(OutputStream& out, std::size_t n) {
     if (static_cast<std::size_t>(out.end - out.next) < n) [[unlikely]]
         flush_output(out);
     return out.next;
+}
+
+// The table of a reader's plain bytes: every byte but the listed ones, the
+// codes the reader acts on and 0.
+template <typename Bytes>
+constexpr std::array<bool, 256> plain_bytes_except(const Bytes& acted_on) {
+    std::array<bool, 256> plain{};
+    plain.fill(true);
+    for (unsigned char c : acted_on)
+        plain[c] = false;
+    return plain;
 }
 
 // Copies the run of buffered input bytes b for which plain[b] is true,

@@ -15,15 +15,11 @@ namespace {
 constexpr unsigned char LineFeed = 10;
 
 // Bytes shown as they are: all but 0 and the codes the runner acts on.
-constexpr std::array<bool, 256> make_plain_table() {
-    std::array<bool, 256> table{};
-    table.fill(true);
-    for (unsigned char c : {0, 1, 2, 3, 4, 5, 6, 11, 12, 15, 16, 22, 25})
-        table[c] = false;
-    return table;
-}
-
-constexpr auto PlainForRunner = make_plain_table();
+constexpr unsigned char ActedOn[] = {
+    0,           CodeEnter,       CodeCheckOff, CodeCheckOn, CodeMore,  CodeMoreOn, CodeInformation,
+    CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,
+};
+constexpr auto PlainForRunner = plain_bytes_except(ActedOn);
 
 // ^A: waits for a line; everything typed up to its LF is dropped.
 void pause_for_enter(RunnerState& state) {
