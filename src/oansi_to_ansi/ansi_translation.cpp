@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "oansi_to_ansi/plain_and_video_run.h"
+
 const char ClearScreenSequence[] = "\x1b[H\x1b[0;37;40m\x1b[2J\x1b[1;1H";
 
 namespace {
@@ -157,51 +159,10 @@ void expand_repeat_code(InputStream& in) {
 }
 
 void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) {
-    const unsigned char* p = in.next;
-    const unsigned char* const end = in.end;
-    unsigned char* q = StandardOutput.next;
-    unsigned char* const room_end = StandardOutput.end;
-    // 64 bytes at a time, the bytes below 32 among them marked at once; up
-    // to 16 bytes are read past the 64, and at most 16 stored for each byte.
-    while (end - p >= 80 && room_end - q >= 64 * 16) {
-        const unsigned char* const w = p;
-        std::uint64_t control = mark_controls(w);
-        unsigned at = 0;  // p - w
-        bool done = false;
-        while (at < 61) {  // a code of 3 bytes still lies within the 64
-            at = copy_to_mark(w, control, at, q);
-            if (at >= 61)
-                break;  // the rest in a new window
-            unsigned char byte = w[at];
-            if (plain[byte]) {
-                *q++ = byte;
-                ++at;
-                continue;
-            }
-            if (byte != CodeVideo) {
-                done = true;
-                break;
-            }
-            if (w[at + 1] == VideoAttribute) {
-                const AttributeSequence& sequence = AttributeSequences[w[at + 2]];
-                std::memcpy(q, sequence.text, sizeof sequence.text);
-                q += sequence.length;
-                at += 3;
-                continue;
-            }
-            const FixedVideoText& fixed = VideoTable[w[at + 1]];
-            if (fixed.length == 0) {
-                done = true;  // a cursor position, or no video code
-                break;
-            }
-            std::memcpy(q, fixed.text, sizeof fixed.text);
-            q += fixed.length;
-            at += 2;
-        }
-        p = w + at;
-        if (done)
-            break;
-    }
-    StandardOutput.next = q;
-    in.next = p;
+    translate_plain_and_video_run<sizeof(AttributeSequence::text)>(
+        in, plain, VideoTable, [](unsigned char* q, ScreenAttribute attribute) {
+            const AttributeSequence& sequence = AttributeSequences[attribute];
+            std::memcpy(q, sequence.text, sizeof sequence.text);
+            return q + sequence.length;
+        });
 }

@@ -7,6 +7,7 @@
 
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
+#include "oansi_to_ansi/plain_and_video_run.h"
 #include "oecc/colour_token.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
@@ -89,56 +90,9 @@ constexpr std::array<FixedVideoToken, 256> make_video_tokens() {
 constexpr auto VideoTokens = make_video_tokens();
 
 // The fast part of the loop: copies the buffered plain bytes and writes the
-// tokens of the colour codes and the other video codes with a token among
-// them, while both buffers have room to spare; returns before any other
-// byte, leaving it to the loop. It looks at 64 bytes at a time, the bytes
-// below 32 among them marked at once.
+// tokens of the colour codes and of the other video codes that have one.
 void copy_plain_and_video_tokens(InputStream& in) {
-    const unsigned char* p = in.next;
-    const unsigned char* const end = in.end;
-    unsigned char* q = StandardOutput.next;
-    unsigned char* const room_end = StandardOutput.end;
-    // Up to 16 bytes are read past the 64, and at most ColourTokenRoom
-    // stored for each byte.
-    while (end - p >= 80 && room_end - q >= 64 * ColourTokenRoom) {
-        const unsigned char* const w = p;
-        std::uint64_t control = mark_controls(w);
-        unsigned at = 0;  // p - w
-        bool done = false;
-        while (at < 61) {  // a colour code of 3 bytes still lies within the 64
-            at = copy_to_mark(w, control, at, q);
-            if (at >= 61)
-                break;  // the rest in a new window
-            unsigned char byte = w[at];
-            if (PlainByte[byte]) {
-                *q++ = byte;
-                ++at;
-                continue;
-            }
-            if (byte != CodeVideo) {
-                done = true;
-                break;
-            }
-            if (w[at + 1] == VideoAttribute) {
-                q = write_colour_token_at(q, w[at + 2]);
-                at += 3;
-                continue;
-            }
-            const FixedVideoToken& token = VideoTokens[w[at + 1]];
-            if (token.length == 0) {
-                done = true;  // a cursor position, or no video code
-                break;
-            }
-            std::memcpy(q, token.text, sizeof token.text);
-            q += token.length;
-            at += 2;
-        }
-        p = w + at;
-        if (done)
-            break;
-    }
-    StandardOutput.next = q;
-    in.next = p;
+    translate_plain_and_video_run<ColourTokenRoom>(in, PlainByte, VideoTokens, write_colour_token_at);
 }
 
 }  // namespace
