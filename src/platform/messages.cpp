@@ -16,18 +16,7 @@ static void write_message(const char* format, va_list args) {
         return;
     std::size_t left = static_cast<std::size_t>(size) < sizeof text ? static_cast<std::size_t>(size)
                                                                     : sizeof text - 1;
-    const char* p = text;
-    while (left > 0) {
-        ssize_t n = write(2, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // nowhere left to tell
-        }
-    }
+    write_all(2, text, left);  // when that fails, there is nowhere left to tell
 }
 
 void report(const char* format, ...) {

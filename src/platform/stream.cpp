@@ -114,6 +114,24 @@ void open_output_memory(OutputStream& out, std::string* sink) {
     out.next = out.buffer;
 }
 
+bool write_all(int fd, const void* bytes, std::size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
 void flush_output(OutputStream& out) {
     std::size_t size = static_cast<std::size_t>(out.next - out.buffer);
     if (size == 0)
@@ -126,20 +144,9 @@ void flush_output(OutputStream& out) {
     }
     if (out.fd < 0)
         return;
-    const unsigned char* p = out.buffer;
-    while (size > 0) {
-        ssize_t n = write(out.fd, p, size);
-        if (n > 0) {
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // A closed pipe has already ended the program by its signal, as for cat.
-            fail_run(1, "zorve: error writing standard output: %s\n",
-                     std::strerror(n < 0 ? errno : EIO));
-        }
-    }
+    // A closed pipe has already ended the program by its signal, as for cat.
+    if (!write_all(out.fd, out.buffer, size))
+        fail_run(1, "zorve: error writing standard output: %s\n", std::strerror(errno));
 }
 
 void put_bytes_flushing(OutputStream& out, const void* bytes, std::size_t size) {

@@ -62,6 +62,10 @@ void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
 bool rewind_input(InputStream& in);  // false when the stream cannot seek
 bool close_input(InputStream& in);   // false when the close reports a failure
 
+// Writes all the bytes to the descriptor, again after an interruption;
+// false (errno set) when the system refuses them.
+bool write_all(int fd, const void* bytes, std::size_t size);
+
 void flush_output(OutputStream& out);
 
 inline void put(OutputStream& out, unsigned char c) {

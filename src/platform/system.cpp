@@ -73,21 +73,6 @@ bool open_script_file(InputStream& script, const char* name) {
     return open_input_file(script, name);
 }
 
-bool write_all(int fd, const unsigned char* p, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n > 0) {
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size) {
     int fd;
     do
@@ -95,7 +80,7 @@ bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    bool written = write_all(fd, static_cast<const unsigned char*>(bytes), size);
+    bool written = write_all(fd, bytes, size);
     bool closed = close(fd) == 0;
     return written && closed;
 }
