@@ -203,18 +203,32 @@ constexpr std::array<ColourChange, NoColourChange + 1> make_colour_changes() {
 
 constexpr auto ColourChanges = make_colour_changes();
 
-// The attribute byte of a packed colour without its blink bit: PC colour
-// numbers, bright in bit 3 (bit 7, blink, is never set by this writer).
-constexpr std::array<unsigned char, 128> make_attributes() {
-    std::array<unsigned char, 128> attributes{};
-    for (unsigned c = 0; c < 128; ++c)
-        attributes[c] = static_cast<unsigned char>(
+// What a packed colour writes, as 8 bytes to store in one move: ^V ^A and
+// the attribute (PC colour numbers, bright in bit 3; bit 7, blink, is never
+// set by this writer), then ^V ^B, which counts only while blink is on.
+struct ColourCode {
+    unsigned char bytes[8];
+};
+
+constexpr std::array<ColourCode, 256> make_colour_codes() {
+    std::array<ColourCode, 256> codes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        auto attribute = static_cast<unsigned char>(
             ansi_to_pc_colour(static_cast<int>(c & PackedForeground)) + ((c & PackedBright) ? 8 : 0) +
             16 * ansi_to_pc_colour(static_cast<int>((c & PackedBackground) >> 3)));
-    return attributes;
+        codes[c] = ColourCode{{CodeVideo, VideoAttribute, attribute, CodeVideo, VideoBlink, 0, 0, 0}};
+    }
+    return codes;
 }
 
-constexpr auto AttributeOfColour = make_attributes();
+constexpr auto ColourCodes = make_colour_codes();
+
+// Stores the code of a packed colour at q (8 bytes of room) and returns
+// the end of its bytes.
+inline unsigned char* store_colour_code(unsigned char* q, unsigned colour) {
+    std::memcpy(q, ColourCodes[colour].bytes, sizeof(ColourCode));
+    return q + 3 + ((colour & PackedBlink) >> 6);
+}
 
 // All the values of a colour sequence, first to last, as one change: the
 // later of two changes wins where both set a field.
@@ -234,13 +248,8 @@ ColourChange colour_change_of(const SequenceParameters& parameters) {
 void write_colour_change(ColourChange change) {
     unsigned colour = (pack_colour(Colour) & change.keep) | change.set;
     Colour = unpack_colour(colour);
-    unsigned char* q = reserve_output(StandardOutput, 5);
-    q[0] = CodeVideo;
-    q[1] = VideoAttribute;
-    q[2] = AttributeOfColour[colour & ~PackedBlink];
-    q[3] = CodeVideo;
-    q[4] = VideoBlink;
-    StandardOutput.next = q + ((colour & PackedBlink) ? 5 : 3);
+    unsigned char* q = reserve_output(StandardOutput, sizeof(ColourCode));
+    StandardOutput.next = store_colour_code(q, colour);
 }
 
 // Art files repeat a few sequences thousands of times, and what a sequence
@@ -249,7 +258,8 @@ void write_colour_change(ColourChange change) {
 // state at all. So a small table, indexed by a hash of the bytes after
 // ESC "[", remembers each sequence's translation, and a sequence met again
 // is replayed instead of parsed. Kept are the sequences of at most 16 bytes
-// whose translation writes at most 16 bytes and nothing on standard error.
+// whose translation writes nothing on standard error and at most 16 bytes,
+// or one 2-byte code up to 80 times (a cursor move across the screen).
 
 // A sequence as it stands in the input: the bytes after ESC "[" up to and
 // including the final byte, in two words, the bytes after it 0.
@@ -263,14 +273,17 @@ struct RememberedSequence {
     bool is_colour;
     ColourChange change;         // a colour sequence
     unsigned char written;       // any other: its bytes of output
-    unsigned char output[16];
+    unsigned char output[16];    // its first 16, which repeat from there on
 };
+
+constexpr unsigned MaxRememberedSteps = 80;
+constexpr unsigned MaxRememberedOutput = 2 * MaxRememberedSteps;
 
 constexpr unsigned RememberedBits = 11;
 RememberedSequence Remembered[1u << RememberedBits];
 
 // The first n bytes of a word as they lie in memory.
-std::uint64_t leading_bytes(unsigned n) {
+constexpr std::uint64_t leading_bytes(unsigned n) {
     if (n >= 8)
         return ~std::uint64_t{0};
     if (n == 0)
@@ -279,23 +292,76 @@ std::uint64_t leading_bytes(unsigned n) {
                                                       : ~std::uint64_t{0} << (64 - 8 * n);
 }
 
+// For a sequence text of each length up to 16, the bytes of its two words
+// that belong to it.
+struct TextMask {
+    std::uint64_t word[2];
+};
+
+constexpr std::array<TextMask, 17> make_text_masks() {
+    std::array<TextMask, 17> masks{};
+    for (unsigned n = 0; n <= 16; ++n)
+        masks[n] = TextMask{{leading_bytes(n), leading_bytes(n > 8 ? n - 8 : 0)}};
+    return masks;
+}
+
+constexpr auto TextMasks = make_text_masks();
+
+// The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
+inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
+    SequenceText text;
+    std::memcpy(text.word, p, sizeof text.word);
+    text.word[0] &= TextMasks[length].word[0];
+    text.word[1] &= TextMasks[length].word[1];
+    text.length = length;
+    return text;
+}
+
 // At least 16 bytes must follow p in the buffer.
 SequenceText find_sequence_text(const unsigned char* p) {
     Bytes16 bytes = load16(p);
     unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
-    SequenceText text{};
     if (final_at == 16 || p[final_at] == 0)
-        return text;
-    text.length = final_at + 1;
-    std::memcpy(text.word, p, sizeof text.word);
-    text.word[0] &= leading_bytes(text.length);
-    text.word[1] &= leading_bytes(text.length > 8 ? text.length - 8 : 0);
-    return text;
+        return SequenceText{};
+    return sequence_text_at(p, final_at + 1);
 }
 
-RememberedSequence& slot_of(const SequenceText& text) {
+// Each hash has two slots, so that two sequences of one hash met in turns
+// do not keep pushing each other out.
+RememberedSequence* slots_of(const SequenceText& text) {
     std::uint64_t h = text.word[0] * 0x9e3779b97f4a7c15u ^ text.word[1] * 0xc2b2ae3d27d4eb4fu;
-    return Remembered[h >> (64 - RememberedBits)];
+    return &Remembered[(h >> (64 - RememberedBits)) & ~1u];
+}
+
+bool holds(const RememberedSequence& slot, const SequenceText& text) {
+    return slot.word[0] == text.word[0] && slot.word[1] == text.word[1];
+}
+
+// The slot that remembers the text, or null.
+const RememberedSequence* remembered(const SequenceText& text) {
+    const RememberedSequence* slots = slots_of(text);
+    if (holds(slots[0], text)) [[likely]]
+        return &slots[0];
+    if (holds(slots[1], text))
+        return &slots[1];
+    return nullptr;
+}
+
+// Where a text not remembered yet goes: an empty slot of its two, else the
+// second (a text is never all zero, as its final byte is not).
+RememberedSequence& slot_for(const SequenceText& text) {
+    RememberedSequence* slots = slots_of(text);
+    return slots[0].word[0] == 0 && slots[0].word[1] == 0 ? slots[0] : slots[1];
+}
+
+// Stores the translation of a remembered sequence, not a colour, at q
+// (room for MaxRememberedOutput + 16 bytes) and returns the end of its bytes.
+inline unsigned char* store_translation(unsigned char* q, const RememberedSequence& slot) {
+    Bytes16 block = load16(slot.output);
+    store16(q, block);
+    for (unsigned i = 16; i < slot.written; i += 16)
+        store16(q + i, block);
+    return q + slot.written;
 }
 
 void replay(const RememberedSequence& slot) {
@@ -303,19 +369,18 @@ void replay(const RememberedSequence& slot) {
         write_colour_change(slot.change);
         return;
     }
-    unsigned char* q = reserve_output(StandardOutput, sizeof slot.output);
-    store16(q, load16(slot.output));
-    StandardOutput.next = q + slot.written;
+    unsigned char* q = reserve_output(StandardOutput, MaxRememberedOutput + 16);
+    StandardOutput.next = store_translation(q, slot);
 }
 
-// Cursor moves of up to 8 steps, cursor positions and the erases write at
-// most 16 bytes and nothing on standard error.
+// Cursor moves of up to 80 steps, cursor positions and the erases write
+// nothing on standard error, and at most 16 bytes or a 2-byte code repeated.
 bool has_short_translation(const SequenceParameters& parameters, unsigned char final_byte) {
     switch (final_byte) {
     case 'A':
     case 'B':
     case 'C':
-    case 'D': return static_cast<std::uint16_t>(parameters.values[0]) <= 8;
+    case 'D': return static_cast<std::uint16_t>(parameters.values[0]) <= MaxRememberedSteps;
     case 'H':
     case 'f':
     case 'J':
@@ -326,7 +391,7 @@ bool has_short_translation(const SequenceParameters& parameters, unsigned char f
 
 void act_and_remember(const SequenceText& text, const SequenceParameters& parameters,
                       unsigned char final_byte) {
-    RememberedSequence& slot = slot_of(text);
+    RememberedSequence& slot = slot_for(text);
     if (final_byte == 'm') {
         ColourChange change = colour_change_of(parameters);
         slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
@@ -337,13 +402,14 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
         act_on_sequence(parameters, final_byte);
         return;
     }
-    // With room for 16 bytes made first, the translation is not flushed
-    // away and lies in the buffer after `start`.
-    const unsigned char* start = reserve_output(StandardOutput, sizeof slot.output);
+    // With room made first, the translation is not flushed away and lies
+    // in the buffer after `start`.
+    const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
     act_on_sequence(parameters, final_byte);
     slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, 0, {}};
-    slot.written = static_cast<unsigned char>(StandardOutput.next - start);
-    std::memcpy(slot.output, start, slot.written);
+    auto written = static_cast<unsigned>(StandardOutput.next - start);
+    slot.written = static_cast<unsigned char>(written);
+    std::memcpy(slot.output, start, written < sizeof slot.output ? written : sizeof slot.output);
 }
 
 // Where in 64 bytes a byte below 32 stands (the bytes that may end a
@@ -363,80 +429,105 @@ WindowMarks mark_window(const unsigned char* w) {
     return marks;
 }
 
+// Copies the plain bytes from w + from up to w + to (at most 64 bytes past
+// from) to q, 16 at a time, and returns q past them. The first 16 are stored
+// whatever the run's length, most often 0 to 3 bytes in art: no branch on
+// it to guess wrong. Up to 16 bytes are read and stored past the run.
+inline unsigned char* copy_run(unsigned char* q, const unsigned char* w, unsigned from, unsigned to) {
+    store16(q, load16(w + from));
+    for (unsigned i = from + 16; i < to; i += 16)
+        store16(q + (i - from), load16(w + i));
+    return q + (to - from);
+}
+
 // The fast path of the main loop: copies plain bytes and replays remembered
-// sequences while both buffers have room to spare, with the positions and
-// the colour state in locals, and returns at any other byte (a byte to
-// guard, a lone ESC, a 0, a sequence not remembered yet) or near the end of
-// either buffer, leaving it to the rest of the loop. It looks at 64 bytes at
-// a time: which of them end a plain run and which go on a sequence is
-// known for all 64 at once, so that finding the next sequence and its final
-// byte takes a few operations on bits instead of a scan.
+// sequences, with the positions and the colour state in locals, flushing
+// the output buffer when it is nearly full, and returns at any other byte
+// (a byte to guard, a lone ESC, a 0, a sequence not remembered yet) or near
+// the end of the input buffer, leaving it to the rest of the loop. It looks at 64 bytes at
+// a time: which of them are below 32 and which go on a sequence is known
+// for all 64 at once. It takes the bytes below 32 one by one off that set
+// of bits; as a sequence's final byte is never below 32 here, where the
+// next one stands does not wait for the end of the sequence before it, so
+// the work on one sequence overlaps the work on the next.
 void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& plain) {
+    constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
+    constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* p = in.next;
     const unsigned char* const end = in.end;
     unsigned char* q = StandardOutput.next;
-    unsigned char* const room_end = StandardOutput.end;
+    unsigned char* room_end = StandardOutput.end;
     unsigned colour = pack_colour(Colour);
-    // A window reads up to 16 bytes past its 64 and writes at most 64 plain
-    // bytes and 16 bytes a sequence, 22 sequences, past the output position.
-    while (end - p >= 96 && room_end - q >= 512) {
+    // A window acts on the bytes below 32 among its first 48, reads up to 32
+    // bytes past its 64, and writes at most 64 plain bytes and
+    // MaxRememberedOutput bytes a sequence, 16 sequences, and 16 bytes more
+    // past the output position.
+    constexpr unsigned ActedOn = 48;
+    constexpr std::ptrdiff_t WindowRoom = 64 + 16 * MaxRememberedOutput + 16;
+    static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
+    while (end - p >= 96) {
+        if (room_end - q < WindowRoom) [[unlikely]] {
+            StandardOutput.next = q;
+            flush_output(StandardOutput);
+            q = StandardOutput.next;
+            room_end = StandardOutput.end;
+        }
         const unsigned char* const w = p;
         WindowMarks marks = mark_window(w);
-        unsigned at = 0;  // p - w
+        std::uint64_t controls = marks.control & ((std::uint64_t{1} << ActedOn) - 1);
+        const std::uint64_t finals = ~marks.parameter;
+        unsigned from = 0;  // where the plain bytes go on
         bool done = false;
-        for (;;) {
-            std::uint64_t ahead = marks.control >> at;
-            unsigned stop = ahead == 0 ? 64 : at + static_cast<unsigned>(std::countr_zero(ahead));
-            for (unsigned i = at; i < stop; i += 16)
-                store16(q + (i - at), load16(w + i));
-            q += stop - at;
-            at = stop;
-            if (at >= 48)
-                break;  // the rest in a new window
-            unsigned char byte = w[at];
-            if (plain[byte]) {
+        while (controls != 0) {
+            auto at = static_cast<unsigned>(std::countr_zero(controls));
+            controls &= controls - 1;
+            q = copy_run(q, w, from, at);
+            std::uint16_t pair;
+            std::memcpy(&pair, w + at, sizeof pair);
+            if (pair != EscapeBracket) {
+                unsigned char byte = w[at];
+                if (!plain[byte]) {
+                    from = at;
+                    done = true;
+                    break;
+                }
                 *q++ = byte;
-                ++at;
+                from = at + 1;
                 continue;
             }
-            if (byte != ByteEscape || w[at + 1] != '[') {
+            // A final byte within 16 bytes after ESC "[", among the 64, and
+            // not below 32 (which would end the sequence and be taken as a
+            // code too).
+            unsigned length = static_cast<unsigned>(std::countr_zero(finals >> (at + 2))) + 1;
+            unsigned final_at = at + 1 + length;
+            if ((length > 16) | (final_at >= 64) || ((marks.control >> final_at) & 1) != 0) {
+                from = at;
                 done = true;
                 break;
             }
-            // A final byte within 16 bytes after ESC "[", and not a 0.
-            std::uint64_t final_ahead = ~marks.parameter >> (at + 2);
-            unsigned length = static_cast<unsigned>(std::countr_zero(final_ahead)) + 1;
             const unsigned char* text_start = w + at + 2;
-            if (length > 16 || text_start[length - 1] == 0) {
+            SequenceText text = sequence_text_at(text_start, length);
+            const RememberedSequence* found = remembered(text);
+            if (found == nullptr) {
+                from = at;
                 done = true;
                 break;
             }
-            std::uint64_t word[2];
-            std::memcpy(word, text_start, sizeof word);
-            word[0] &= leading_bytes(length);
-            word[1] &= leading_bytes(length > 8 ? length - 8 : 0);
-            const RememberedSequence& slot = slot_of(SequenceText{{word[0], word[1]}, length});
-            if (slot.word[0] != word[0] || slot.word[1] != word[1]) {
-                done = true;
-                break;
-            }
-            at += 2 + length;
+            const RememberedSequence& slot = *found;
             if (slot.is_colour) {
                 colour = (colour & slot.change.keep) | slot.change.set;
-                q[0] = CodeVideo;
-                q[1] = VideoAttribute;
-                q[2] = AttributeOfColour[colour & ~PackedBlink];
-                q[3] = CodeVideo;
-                q[4] = VideoBlink;
-                q += (colour & PackedBlink) ? 5 : 3;
+                q = store_colour_code(q, colour);
             } else {
-                store16(q, load16(slot.output));
-                q += slot.written;
+                q = store_translation(q, slot);
             }
-            if (at >= 48)
-                break;
+            from = at + 2 + length;
         }
-        p = w + at;
+        if (!done && from < ActedOn) {
+            // No byte below 32 in the rest of the first 48.
+            q = copy_run(q, w, from, ActedOn);
+            from = ActedOn;
+        }
+        p = w + from;
         if (done)
             break;
     }
@@ -481,10 +572,9 @@ void translate_control_sequence(InputStream& in) {
     if (buffered(in) >= 16)
         text = find_sequence_text(in.next);
     if (text.length != 0) {
-        const RememberedSequence& slot = slot_of(text);
-        if (slot.word[0] == text.word[0] && slot.word[1] == text.word[1]) {
+        if (const RememberedSequence* slot = remembered(text)) {
             in.next += text.length;
-            replay(slot);
+            replay(*slot);
             return;
         }
     }
