@@ -160,22 +160,19 @@ void act_on_sequence(const SequenceParameters& parameters, unsigned char final_b
     }
 }
 
-// The colour state packed into one byte, so that every value of a colour
-// sequence changes it by one table entry: colour = (colour & keep) | set.
-constexpr unsigned PackedForeground = 0x07;  // ANSI colour number
-constexpr unsigned PackedBackground = 0x38;  // ANSI colour number, times 8
-constexpr unsigned PackedBright = 0x40;
-constexpr unsigned PackedBlink = 0x80;
-
+// The colour state packed into one byte, the screen attribute it writes:
+// PC colour numbers, bright in bit 3 and blink in bit 7. Every value of a
+// colour sequence changes it by one table entry: colour = (colour & keep) | set.
 unsigned pack_colour(const ColourState& c) {
-    return static_cast<unsigned>(c.foreground & 7) | static_cast<unsigned>(c.background & 7) << 3 |
-           (c.bright ? PackedBright : 0) | (c.blink ? PackedBlink : 0);
+    return static_cast<unsigned>(ansi_to_pc_colour(c.foreground)) |
+           static_cast<unsigned>(ansi_to_pc_colour(c.background)) << AttributeBackgroundShift |
+           (c.bright ? AttributeBright : 0u) | (c.blink ? AttributeBlink : 0u);
 }
 
 ColourState unpack_colour(unsigned colour) {
-    return ColourState{static_cast<int>(colour & PackedForeground),
-                       static_cast<int>((colour & PackedBackground) >> 3),
-                       (colour & PackedBright) != 0, (colour & PackedBlink) != 0};
+    auto attribute = static_cast<ScreenAttribute>(colour);
+    return ColourState{pc_to_ansi_colour(foreground_of(attribute)), pc_to_ansi_colour(background_of(attribute)),
+                       is_bright(attribute), is_blinking(attribute)};
 }
 
 struct ColourChange {
@@ -190,22 +187,25 @@ constexpr std::array<ColourChange, NoColourChange + 1> make_colour_changes() {
     std::array<ColourChange, NoColourChange + 1> changes{};
     for (auto& c : changes)
         c = {0xff, 0};
-    changes[0] = {0, 7};  // white on black, bright and blink off
-    changes[1] = {0xff, PackedBright};
-    changes[5] = {0xff, PackedBlink};
-    changes[8] = {PackedBright | PackedBlink, 0};  // black on black
+    changes[0] = {0, AttributeForeground};  // white on black, bright and blink off
+    changes[1] = {0xff, AttributeBright};
+    changes[5] = {0xff, AttributeBlink};
+    changes[8] = {AttributeBright | AttributeBlink, 0};  // black on black
     for (unsigned n = 0; n < 8; ++n) {
-        changes[30 + n] = {static_cast<unsigned char>(~PackedForeground), static_cast<unsigned char>(n)};
-        changes[40 + n] = {static_cast<unsigned char>(~PackedBackground), static_cast<unsigned char>(n << 3)};
+        auto pc = static_cast<unsigned>(ansi_to_pc_colour(static_cast<int>(n)));
+        changes[30 + n] = {static_cast<unsigned char>(~AttributeForeground), static_cast<unsigned char>(pc)};
+        changes[40 + n] = {static_cast<unsigned char>(~AttributeBackground),
+                           static_cast<unsigned char>(pc << AttributeBackgroundShift)};
     }
     return changes;
 }
 
 constexpr auto ColourChanges = make_colour_changes();
 
-// What a packed colour writes, as 8 bytes to store in one move: ^V ^A and
-// the attribute (PC colour numbers, bright in bit 3; bit 7, blink, is never
-// set by this writer), then ^V ^B, which counts only while blink is on.
+// What a colour writes: ^V ^A and its attribute without the blink bit
+// (never set by this writer), then ^V ^B while blink is on. Each colour's
+// bytes are one 8-byte word to store in one move, with their count in its
+// last byte (past the 5 bytes that can count).
 struct ColourCode {
     unsigned char bytes[8];
 };
@@ -213,21 +213,20 @@ struct ColourCode {
 constexpr std::array<ColourCode, 256> make_colour_codes() {
     std::array<ColourCode, 256> codes{};
     for (unsigned c = 0; c < 256; ++c) {
-        auto attribute = static_cast<unsigned char>(
-            ansi_to_pc_colour(static_cast<int>(c & PackedForeground)) + ((c & PackedBright) ? 8 : 0) +
-            16 * ansi_to_pc_colour(static_cast<int>((c & PackedBackground) >> 3)));
-        codes[c] = ColourCode{{CodeVideo, VideoAttribute, attribute, CodeVideo, VideoBlink, 0, 0, 0}};
+        auto attribute = static_cast<unsigned char>(c & ~unsigned{AttributeBlink});
+        auto size = static_cast<unsigned char>((c & AttributeBlink) ? 5 : 3);
+        codes[c] = ColourCode{{CodeVideo, VideoAttribute, attribute, CodeVideo, VideoBlink, 0, 0, size}};
     }
     return codes;
 }
 
 constexpr auto ColourCodes = make_colour_codes();
 
-// Stores the code of a packed colour at q (8 bytes of room) and returns
-// the end of its bytes.
+// Stores the code of a colour at q (room for 8 bytes) and returns the end
+// of its bytes.
 inline unsigned char* store_colour_code(unsigned char* q, unsigned colour) {
     std::memcpy(q, ColourCodes[colour].bytes, sizeof(ColourCode));
-    return q + 3 + ((colour & PackedBlink) >> 6);
+    return q + ColourCodes[colour].bytes[7];
 }
 
 // All the values of a colour sequence, first to last, as one change: the
@@ -248,7 +247,7 @@ ColourChange colour_change_of(const SequenceParameters& parameters) {
 void write_colour_change(ColourChange change) {
     unsigned colour = (pack_colour(Colour) & change.keep) | change.set;
     Colour = unpack_colour(colour);
-    unsigned char* q = reserve_output(StandardOutput, sizeof(ColourCode));
+    unsigned char* q = reserve_output(StandardOutput, 8);
     StandardOutput.next = store_colour_code(q, colour);
 }
 
@@ -262,18 +261,23 @@ void write_colour_change(ColourChange change) {
 // or one 2-byte code up to 80 times (a cursor move across the screen).
 
 // A sequence as it stands in the input: the bytes after ESC "[" up to and
-// including the final byte, in two words, the bytes after it 0.
+// including the final byte, in two words, the bytes after it 0. Only a
+// final byte from 32 up is remembered: so a text that matches a remembered
+// one is a whole sequence, its final byte one that no byte below 32 (which
+// would be acted on as well) stands in for.
 struct SequenceText {
     std::uint64_t word[2];
-    unsigned length;  // 0: no final byte among the next 16 bytes, or a byte 0 first
+    unsigned length;  // 0: no final byte among the next 16 bytes, or one below 32
 };
 
-struct RememberedSequence {
+// 32 bytes, so that a slot's place is a hash shifted. An empty slot holds
+// the text of ESC "[" and a 0, all zero, and writes nothing: as that
+// sequence, abandoned by its 0, does.
+struct alignas(32) RememberedSequence {
     std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot
     bool is_colour;
-    ColourChange change;         // a colour sequence
-    unsigned char written;       // any other: its bytes of output
-    unsigned char output[16];    // its first 16, which repeat from there on
+    ColourChange change;    // a colour sequence
+    unsigned char written;  // any other: its bytes of output, the first 16 in RememberedOutput
 };
 
 constexpr unsigned MaxRememberedSteps = 80;
@@ -281,6 +285,11 @@ constexpr unsigned MaxRememberedOutput = 2 * MaxRememberedSteps;
 
 constexpr unsigned RememberedBits = 11;
 RememberedSequence Remembered[1u << RememberedBits];
+// The first 16 bytes that each slot's translation writes, which repeat
+// from there on; apart, as few sequences need them.
+unsigned char RememberedOutput[1u << RememberedBits][16];
+
+unsigned char* output_of(const RememberedSequence& slot) { return RememberedOutput[&slot - Remembered]; }
 
 // The first n bytes of a word as they lie in memory.
 constexpr std::uint64_t leading_bytes(unsigned n) {
@@ -310,9 +319,13 @@ constexpr auto TextMasks = make_text_masks();
 // The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
 inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     SequenceText text;
-    std::memcpy(text.word, p, sizeof text.word);
+    std::memcpy(&text.word[0], p, sizeof text.word[0]);
     text.word[0] &= TextMasks[length].word[0];
-    text.word[1] &= TextMasks[length].word[1];
+    text.word[1] = 0;
+    if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
+        std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
+        text.word[1] &= TextMasks[length].word[1];
+    }
     text.length = length;
     return text;
 }
@@ -321,7 +334,7 @@ inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
 SequenceText find_sequence_text(const unsigned char* p) {
     Bytes16 bytes = load16(p);
     unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
-    if (final_at == 16 || p[final_at] == 0)
+    if (final_at == 16 || p[final_at] < 32)
         return SequenceText{};
     return sequence_text_at(p, final_at + 1);
 }
@@ -329,12 +342,12 @@ SequenceText find_sequence_text(const unsigned char* p) {
 // Each hash has two slots, so that two sequences of one hash met in turns
 // do not keep pushing each other out.
 RememberedSequence* slots_of(const SequenceText& text) {
-    std::uint64_t h = text.word[0] * 0x9e3779b97f4a7c15u ^ text.word[1] * 0xc2b2ae3d27d4eb4fu;
+    std::uint64_t h = (text.word[0] ^ text.word[1] >> 3) * 0x9e3779b97f4a7c15u;
     return &Remembered[(h >> (64 - RememberedBits)) & ~1u];
 }
 
 bool holds(const RememberedSequence& slot, const SequenceText& text) {
-    return slot.word[0] == text.word[0] && slot.word[1] == text.word[1];
+    return ((slot.word[0] ^ text.word[0]) | (slot.word[1] ^ text.word[1])) == 0;
 }
 
 // The slot that remembers the text, or null.
@@ -357,7 +370,7 @@ RememberedSequence& slot_for(const SequenceText& text) {
 // Stores the translation of a remembered sequence, not a colour, at q
 // (room for MaxRememberedOutput + 16 bytes) and returns the end of its bytes.
 inline unsigned char* store_translation(unsigned char* q, const RememberedSequence& slot) {
-    Bytes16 block = load16(slot.output);
+    Bytes16 block = load16(output_of(slot));
     store16(q, block);
     for (unsigned i = 16; i < slot.written; i += 16)
         store16(q + i, block);
@@ -394,7 +407,7 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
     RememberedSequence& slot = slot_for(text);
     if (final_byte == 'm') {
         ColourChange change = colour_change_of(parameters);
-        slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
+        slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0};
         write_colour_change(change);
         return;
     }
@@ -406,10 +419,11 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
     // in the buffer after `start`.
     const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
     act_on_sequence(parameters, final_byte);
-    slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, 0, {}};
     auto written = static_cast<unsigned>(StandardOutput.next - start);
-    slot.written = static_cast<unsigned char>(written);
-    std::memcpy(slot.output, start, written < sizeof slot.output ? written : sizeof slot.output);
+    slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written)};
+    unsigned char* output = output_of(slot);
+    std::memset(output, 0, sizeof RememberedOutput[0]);
+    std::memcpy(output, start, written < sizeof RememberedOutput[0] ? written : sizeof RememberedOutput[0]);
 }
 
 // Where in 64 bytes a byte below 32 stands (the bytes that may end a
@@ -429,15 +443,21 @@ WindowMarks mark_window(const unsigned char* w) {
     return marks;
 }
 
+// The index of the lowest set bit of a number that is not 0.
+inline unsigned first_set(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+
 // Copies the plain bytes from w + from up to w + to (at most 64 bytes past
 // from) to q, 16 at a time, and returns q past them. The first 16 are stored
 // whatever the run's length, most often 0 to 3 bytes in art: no branch on
 // it to guess wrong. Up to 16 bytes are read and stored past the run.
 inline unsigned char* copy_run(unsigned char* q, const unsigned char* w, unsigned from, unsigned to) {
     store16(q, load16(w + from));
-    for (unsigned i = from + 16; i < to; i += 16)
-        store16(q + (i - from), load16(w + i));
-    return q + (to - from);
+    unsigned size = to - from;
+    if (size > 16) [[unlikely]] {
+        for (unsigned i = 16; i < size; i += 16)
+            store16(q + i, load16(w + from + i));
+    }
+    return q + size;
 }
 
 // The fast path of the main loop: copies plain bytes and replays remembered
@@ -479,7 +499,7 @@ void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& pla
         unsigned from = 0;  // where the plain bytes go on
         bool done = false;
         while (controls != 0) {
-            auto at = static_cast<unsigned>(std::countr_zero(controls));
+            unsigned at = first_set(controls);
             controls &= controls - 1;
             q = copy_run(q, w, from, at);
             std::uint16_t pair;
@@ -495,16 +515,12 @@ void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& pla
                 from = at + 1;
                 continue;
             }
-            // A final byte within 16 bytes after ESC "[", among the 64, and
-            // not below 32 (which would end the sequence and be taken as a
-            // code too).
-            unsigned length = static_cast<unsigned>(std::countr_zero(finals >> (at + 2))) + 1;
-            unsigned final_at = at + 1 + length;
-            if ((length > 16) | (final_at >= 64) || ((marks.control >> final_at) & 1) != 0) {
-                from = at;
-                done = true;
-                break;
-            }
+            // The text up to the first byte that is no digit or ";" among
+            // the 64, or its first 16 bytes. Only a whole sequence matches a
+            // remembered text: one that takes a byte past the 64, or a 17th
+            // byte, for its final byte ends in a digit or ";"; one with a
+            // final byte below 32 ends in a byte that no remembered one does.
+            unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
             const unsigned char* text_start = w + at + 2;
             SequenceText text = sequence_text_at(text_start, length);
             const RememberedSequence* found = remembered(text);
