@@ -261,20 +261,21 @@ void write_colour_change(ColourChange change) {
 // or one 2-byte code up to 80 times (a cursor move across the screen).
 
 // A sequence as it stands in the input: the bytes after ESC "[" up to and
-// including the final byte, in two words, the bytes after it 0. Only a
-// final byte from 32 up is remembered: so a text that matches a remembered
-// one is a whole sequence, its final byte one that no byte below 32 (which
-// would be acted on as well) stands in for.
+// including the final byte, in two words, with every byte after them 0xff.
+// That padding keeps texts of different lengths apart (a shorter text ends
+// in a final byte where a longer one has a digit or ";", and a final byte
+// 0xff is followed by 0xff where the longer text would go on) and no text
+// all 0, as an empty slot is. Only a final byte from 32 up is remembered:
+// so a text that matches a remembered one is a whole sequence, its final
+// byte one that no byte below 32 (which would be acted on as well) stands in for.
 struct SequenceText {
     std::uint64_t word[2];
     unsigned length;  // 0: no final byte among the next 16 bytes, or one below 32
 };
 
-// 32 bytes, so that a slot's place is a hash shifted. An empty slot holds
-// the text of ESC "[" and a 0, all zero, and writes nothing: as that
-// sequence, abandoned by its 0, does.
+// 32 bytes, so that a slot's place is a hash shifted.
 struct alignas(32) RememberedSequence {
-    std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot
+    std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot, which no text matches
     bool is_colour;
     ColourChange change;    // a colour sequence
     unsigned char written;  // any other: its bytes of output, the first 16 in RememberedOutput
@@ -301,30 +302,30 @@ constexpr std::uint64_t leading_bytes(unsigned n) {
                                                       : ~std::uint64_t{0} << (64 - 8 * n);
 }
 
-// For a sequence text of each length up to 16, the bytes of its two words
-// that belong to it.
-struct TextMask {
+// For a sequence text of each length up to 16, the padding of its two
+// words: 0xff in every byte past the text.
+struct TextPadding {
     std::uint64_t word[2];
 };
 
-constexpr std::array<TextMask, 17> make_text_masks() {
-    std::array<TextMask, 17> masks{};
+constexpr std::array<TextPadding, 17> make_text_paddings() {
+    std::array<TextPadding, 17> paddings{};
     for (unsigned n = 0; n <= 16; ++n)
-        masks[n] = TextMask{{leading_bytes(n), leading_bytes(n > 8 ? n - 8 : 0)}};
-    return masks;
+        paddings[n] = TextPadding{{~leading_bytes(n), ~leading_bytes(n > 8 ? n - 8 : 0)}};
+    return paddings;
 }
 
-constexpr auto TextMasks = make_text_masks();
+constexpr auto TextPaddings = make_text_paddings();
 
 // The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
 inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     SequenceText text;
     std::memcpy(&text.word[0], p, sizeof text.word[0]);
-    text.word[0] &= TextMasks[length].word[0];
-    text.word[1] = 0;
+    text.word[0] |= TextPaddings[length].word[0];
+    text.word[1] = ~std::uint64_t{0};
     if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
         std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
-        text.word[1] &= TextMasks[length].word[1];
+        text.word[1] |= TextPaddings[length].word[1];
     }
     text.length = length;
     return text;

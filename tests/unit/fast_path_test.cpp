@@ -81,14 +81,15 @@ std::string convert_one_byte_at_a_time(const Reader& reader, const std::string& 
 
 // Deterministic input that is mostly what art files hold, with every kind of
 // oddity mixed in: sequences with many, huge or missing values, unsupported
-// final bytes, lone ESCs, control bytes, and now and then a 0 inside a sequence.
+// final bytes (bytes below 32 among them), lone ESCs, control bytes, and now
+// and then a 0 inside a sequence.
 std::string generated_ansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
         x = x * 1664525u + 1013904223u;
         return (x >> 8) % n;
     };
-    const char finals[] = "ABCDHfJKmmmmmspu?=\"h";
+    const char finals[] = "ABCDHfJKmmmmmspu?=\"h\r\x1b\x16";
     std::string s;
     while (s.size() < size) {
         switch (next(8)) {
