@@ -471,7 +471,7 @@ inline unsigned char* copy_run(unsigned char* q, const unsigned char* w, unsigne
 // of bits; as a sequence's final byte is never below 32 here, where the
 // next one stands does not wait for the end of the sequence before it, so
 // the work on one sequence overlaps the work on the next.
-void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& plain) {
+BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::array<bool, 256>& plain) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
     constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* p = in.next;

@@ -158,7 +158,7 @@ void expand_repeat_code(InputStream& in) {
     put_bytes(StandardOutput, run, static_cast<std::size_t>(count));
 }
 
-void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) {
+BYTE_PATH_CLONES void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) {
     translate_plain_and_video_run<sizeof(AttributeSequence::text)>(
         in, plain, VideoTable, [](unsigned char* q, ScreenAttribute attribute) {
             const AttributeSequence& sequence = AttributeSequences[attribute];

@@ -91,7 +91,7 @@ constexpr auto VideoTokens = make_video_tokens();
 
 // The fast part of the loop: copies the buffered plain bytes and writes the
 // tokens of the colour codes and of the other video codes that have one.
-void copy_plain_and_video_tokens(InputStream& in) {
+BYTE_PATH_CLONES void copy_plain_and_video_tokens(InputStream& in) {
     translate_plain_and_video_run<ColourTokenRoom>(in, PlainByte, VideoTokens, write_colour_token_at);
 }
 

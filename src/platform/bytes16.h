@@ -12,6 +12,19 @@
 #include <emmintrin.h>
 #endif
 
+// The byte path's hottest loops are also compiled for the x86-64
+// processors with AVX2 and BMI2 (bit scans with no check for 0, shifts by
+// any register, wider vectors), and the loader picks that copy where the
+// processor has them. Only with the GNU C library, whose loader does the picking.
+#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define BYTE_PATH_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+#endif
+#ifndef BYTE_PATH_CLONES
+#define BYTE_PATH_CLONES
+#endif
+
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
 // The result of a test on Bytes16 (a < b, a == b, ...): all ones in each
@@ -68,15 +81,23 @@ inline std::uint64_t mark_controls(const unsigned char* w) {
     return marks;
 }
 
-// Copies the bytes from w + at up to the next marked byte (or the 64th) to
-// q, 16 at a time: up to 16 bytes are read past the 64, and up to 15 stored
-// past the run. Returns where the run stopped, and moves q past it.
+// Copies the bytes from w + at (at most 62) up to the next marked byte, or
+// to the 64th when none of the 64 is marked, to q, 16 at a time: up to 16
+// bytes are read past the 64, and up to 16 stored past the run. Returns
+// where the run stopped, and moves q past it. The first 16 bytes are stored
+// whatever the run's length, most often short: no branch on it to guess wrong.
 inline unsigned copy_to_mark(const unsigned char* w, std::uint64_t marks, unsigned at,
                              unsigned char*& q) {
-    std::uint64_t ahead = marks >> at;
-    unsigned stop = ahead == 0 ? 64 : at + static_cast<unsigned>(std::countr_zero(ahead));
-    for (unsigned i = at; i < stop; i += 16)
-        store16(q + (i - at), load16(w + i));
-    q += stop - at;
+    // The 64th byte as a mark stops an unmarked run there, and spares the
+    // bit scan its check for 0.
+    std::uint64_t ahead = (marks | std::uint64_t{1} << 63) >> at;
+    unsigned stop = at + static_cast<unsigned>(__builtin_ctzll(ahead));
+    store16(q, load16(w + at));
+    unsigned size = stop - at;
+    if (size > 16) [[unlikely]] {
+        for (unsigned i = 16; i < size; i += 16)
+            store16(q + i, load16(w + at + i));
+    }
+    q += size;
     return stop;
 }
