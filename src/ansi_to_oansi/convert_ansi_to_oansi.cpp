@@ -302,30 +302,27 @@ constexpr std::uint64_t leading_bytes(unsigned n) {
                                                       : ~std::uint64_t{0} << (64 - 8 * n);
 }
 
-// For a sequence text of each length up to 16, the padding of its two
-// words: 0xff in every byte past the text.
-struct TextPadding {
-    std::uint64_t word[2];
-};
-
-constexpr std::array<TextPadding, 17> make_text_paddings() {
-    std::array<TextPadding, 17> paddings{};
+// For a sequence text of each length up to 16, the padding of each of its
+// two words: 0xff in every byte past the text.
+constexpr std::array<std::uint64_t, 17> make_text_paddings(unsigned word) {
+    std::array<std::uint64_t, 17> paddings{};
     for (unsigned n = 0; n <= 16; ++n)
-        paddings[n] = TextPadding{{~leading_bytes(n), ~leading_bytes(n > 8 ? n - 8 : 0)}};
+        paddings[n] = ~leading_bytes(word == 0 ? n : n > 8 ? n - 8 : 0);
     return paddings;
 }
 
-constexpr auto TextPaddings = make_text_paddings();
+constexpr auto FirstWordPaddings = make_text_paddings(0);
+constexpr auto SecondWordPaddings = make_text_paddings(1);
 
 // The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
 inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     SequenceText text;
     std::memcpy(&text.word[0], p, sizeof text.word[0]);
-    text.word[0] |= TextPaddings[length].word[0];
+    text.word[0] |= FirstWordPaddings[length];
     text.word[1] = ~std::uint64_t{0};
     if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
         std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
-        text.word[1] |= TextPaddings[length].word[1];
+        text.word[1] |= SecondWordPaddings[length];
     }
     text.length = length;
     return text;
