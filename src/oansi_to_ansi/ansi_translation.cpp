@@ -158,7 +158,11 @@ void expand_repeat_code(InputStream& in) {
     put_bytes(StandardOutput, run, static_cast<std::size_t>(count));
 }
 
-BYTE_PATH_CLONES void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) {
+namespace {
+
+// Kept apart from the function that the header declares: a function built
+// in two copies must say so in every declaration of it (clang insists).
+BYTE_PATH_CLONES void translate_run(InputStream& in, const std::array<bool, 256>& plain) {
     translate_plain_and_video_run<sizeof(AttributeSequence::text)>(
         in, plain, VideoTable, [](unsigned char* q, ScreenAttribute attribute) {
             const AttributeSequence& sequence = AttributeSequences[attribute];
@@ -166,3 +170,7 @@ BYTE_PATH_CLONES void translate_plain_and_video(InputStream& in, const std::arra
             return q + sequence.length;
         });
 }
+
+}  // namespace
+
+void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) { translate_run(in, plain); }
