@@ -441,30 +441,13 @@ WindowMarks mark_window(const unsigned char* w) {
     return marks;
 }
 
-// The index of the lowest set bit of a number that is not 0.
-inline unsigned first_set(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
-
-// Copies the plain bytes from w + from up to w + to (at most 64 bytes past
-// from) to q, 16 at a time, and returns q past them. The first 16 are stored
-// whatever the run's length, most often 0 to 3 bytes in art: no branch on
-// it to guess wrong. Up to 16 bytes are read and stored past the run.
-inline unsigned char* copy_run(unsigned char* q, const unsigned char* w, unsigned from, unsigned to) {
-    store16(q, load16(w + from));
-    unsigned size = to - from;
-    if (size > 16) [[unlikely]] {
-        for (unsigned i = 16; i < size; i += 16)
-            store16(q + i, load16(w + from + i));
-    }
-    return q + size;
-}
-
 // The fast path of the main loop: copies plain bytes and replays remembered
 // sequences, with the positions and the colour state in locals, flushing
 // the output buffer when it is nearly full, and returns at any other byte
 // (a byte to guard, a lone ESC, a 0, a sequence not remembered yet) or near
-// the end of the input buffer, leaving it to the rest of the loop. It looks at 64 bytes at
-// a time: which of them are below 32 and which go on a sequence is known
-// for all 64 at once. It takes the bytes below 32 one by one off that set
+// the end of the input buffer, leaving it to the rest of the loop. It looks
+// at 64 bytes at a time: which of them are below 32 and which go on a
+// sequence is known for all 64 at once. It takes the bytes below 32 one by one off that set
 // of bits; as a sequence's final byte is never below 32 here, where the
 // next one stands does not wait for the end of the sequence before it, so
 // the work on one sequence overlaps the work on the next.
@@ -474,7 +457,7 @@ BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::arra
     const unsigned char* p = in.next;
     const unsigned char* const end = in.end;
     unsigned char* q = StandardOutput.next;
-    unsigned char* room_end = StandardOutput.end;
+    unsigned char* const room_end = StandardOutput.end;
     unsigned colour = pack_colour(Colour);
     // A window acts on the bytes below 32 among its first 48, reads up to 32
     // bytes past its 64, and writes at most 64 plain bytes and
@@ -488,7 +471,6 @@ BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::arra
             StandardOutput.next = q;
             flush_output(StandardOutput);
             q = StandardOutput.next;
-            room_end = StandardOutput.end;
         }
         const unsigned char* const w = p;
         WindowMarks marks = mark_window(w);
@@ -499,7 +481,7 @@ BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::arra
         while (controls != 0) {
             unsigned at = first_set(controls);
             controls &= controls - 1;
-            q = copy_run(q, w, from, at);
+            q = copy_run(q, w + from, at - from);
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
             if (pair != EscapeBracket) {
@@ -538,7 +520,7 @@ BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::arra
         }
         if (!done && from < ActedOn) {
             // No byte below 32 in the rest of the first 48.
-            q = copy_run(q, w, from, ActedOn);
+            q = copy_run(q, w + from, ActedOn - from);
             from = ActedOn;
         }
         p = w + from;

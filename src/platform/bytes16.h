@@ -82,23 +82,30 @@ inline std::uint64_t mark_controls(const unsigned char* w) {
     return marks;
 }
 
+// The index of the lowest set bit of a number that is not 0.
+inline unsigned first_set(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+
+// Copies size bytes (at most 64) from p to q, 16 at a time, and returns q
+// past them; up to 16 bytes are read and stored past them. The first 16 are
+// stored whatever the size, most often that of the few plain bytes between
+// two codes: no branch on it to guess wrong.
+inline unsigned char* copy_run(unsigned char* q, const unsigned char* p, unsigned size) {
+    store16(q, load16(p));
+    if (size > 16) [[unlikely]] {
+        for (unsigned i = 16; i < size; i += 16)
+            store16(q + i, load16(p + i));
+    }
+    return q + size;
+}
+
 // Copies the bytes from w + at (at most 62) up to the next marked byte, or
-// to the 64th when none of the 64 is marked, to q, 16 at a time: up to 16
-// bytes are read past the 64, and up to 16 stored past the run. Returns
-// where the run stopped, and moves q past it. The first 16 bytes are stored
-// whatever the run's length, most often short: no branch on it to guess wrong.
+// to the 64th when none of the 64 is marked, to q (see copy_run). Returns
+// where the run stopped, and moves q past it.
 inline unsigned copy_to_mark(const unsigned char* w, std::uint64_t marks, unsigned at,
                              unsigned char*& q) {
     // The 64th byte as a mark stops an unmarked run there, and spares the
     // bit scan its check for 0.
-    std::uint64_t ahead = (marks | std::uint64_t{1} << 63) >> at;
-    unsigned stop = at + static_cast<unsigned>(__builtin_ctzll(ahead));
-    store16(q, load16(w + at));
-    unsigned size = stop - at;
-    if (size > 16) [[unlikely]] {
-        for (unsigned i = 16; i < size; i += 16)
-            store16(q + i, load16(w + at + i));
-    }
-    q += size;
+    unsigned stop = at + first_set((marks | std::uint64_t{1} << 63) >> at);
+    q = copy_run(q, w + at, stop - at);
     return stop;
 }
