@@ -495,11 +495,11 @@ BYTE_PATH_CLONES void copy_plain_and_remembered(InputStream& in, const std::arra
                 from = at + 1;
                 continue;
             }
-            // The text up to the first byte that is no digit or ";" among
-            // the 64, or its first 16 bytes. Only a whole sequence matches a
-            // remembered text: one that takes a byte past the 64, or a 17th
-            // byte, for its final byte ends in a digit or ";"; one with a
-            // final byte below 32 ends in a byte that no remembered one does.
+            // The text: up to the first byte that is no digit or ";" (the
+            // bytes past the 64 count as digits), and at most 16 bytes. Only
+            // a whole sequence can match a remembered text: a text cut short
+            // ends in a digit or ";", and one whose final byte is below 32
+            // ends in a byte that no remembered text ends in.
             unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
             const unsigned char* text_start = w + at + 2;
             SequenceText text = sequence_text_at(text_start, length);
