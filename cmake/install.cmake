@@ -11,14 +11,23 @@ set(CPACK_PACKAGE_NAME zorve)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "filter for bulletin-board screen files (Ansi, oAnsi, OECC)")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Converts screen files between Ansi and oAnsi, writes oAnsi as OECC text,\n previews oAnsi on an ANSI terminal and runs oAnsi display files as the board would.")
-set(CPACK_PACKAGE_CONTACT "ZORVE developers <zorve@localhost>")
+  "Converts screen files between Ansi and oAnsi, writes oAnsi as OECC text,\npreviews oAnsi on an ANSI terminal and runs oAnsi display files as the\nboard would.")
+# The project has no mail domain of its own; .invalid is the name reserved for
+# addresses that reach no one (RFC 6761), so it stands for no organisation.
+set(CPACK_PACKAGE_CONTACT "ZORVE developers <zorve@zorve.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The binary needs only the C and C++ runtime; dpkg-shlibdeps finds their
-# packages when it is there, and a fixed list stands in when it is not.
+set(CPACK_STRIP_FILES ON)
+# The copyright file, the changelog, the compressed manual page: Debian's
+# layout for the package only, so that a plain install stays as it is.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/package.cmake)
+set(CPACK_ZORVE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ZORVE_STATIC_PIE ${ZORVE_LINKED_STATIC_PIE})
+# The binary needs at most the C and C++ runtime (none when it is linked
+# statically); dpkg-shlibdeps finds their packages when it is there, and a
+# fixed list stands in when it is not.
 find_program(ZORVE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZORVE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
