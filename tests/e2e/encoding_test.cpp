@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/packages.h"
 #include "support/process.h"
 #include "support/pty_session.h"
 
@@ -23,7 +24,7 @@ class Encoding : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!luit_knows_cp437())
-            GTEST_SKIP() << "luit with CP437 is not installed (scripts/setup installs it)";
+            GTEST_SKIP() << "luit with CP437 is missing; " << missing_package_reason("luit");
         setenv("LC_ALL", "C.UTF-8", 1);  // the terminal luit talks to is a UTF-8 one
     }
     void TearDown() override { unsetenv("LC_ALL"); }

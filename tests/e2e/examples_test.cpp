@@ -99,65 +99,78 @@ TEST(Examples, OeccTextOfTheMenuShowsItsScriptCommands) {
               std::string::npos) << r.out;
 }
 
-TEST(Examples, PicturesAreMadeFromTheExamples) {
-    for (const char* tool : {"ansilove", "tmux", "luit"})
-        if (run_zorve({"-c", std::string("command -v ") + tool}, {.program = "sh"}).status != 0)
-            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-    TempDir out;
-    ProcessResult r = run_zorve({std::string("ZORVE=") + ZORVE_BINARY,
-                                 std::string(ZORVE_SOURCE_DIR) + "/scripts/make-pictures", out.path()},
-                                {.program = "env"});
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+// A screen converted and looked at as the README shows it, on a file of the user's own.
+TEST(Examples, ConvertedScreenLooksRightOnAUtf8Terminal) {
+    TempDir dir;
+    fs::copy_file(Examples + "/screen/n-silove.ans", dir.file("art.ans"));
+    ProcessResult r = shell("zorve -t art.ans > art.bbs", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("art.bbs")), read_file(Examples + "/screen/n-silove.oansi"));
+
+    const std::string FullBlock = "\xe2\x96\x88", UpperHalf = "\xe2\x96\x80";  // PC bytes 219 and 223
+    for (const char* command : {"zorve -o art.bbs | iconv -f CP437 -t UTF-8",
+                                "zorve -e art.bbs | iconv -f CP437 -t UTF-8"}) {
+        r = shell(command, dir.path());
+        EXPECT_EQ(r.status, 0) << command << r.err;
+        EXPECT_NE(r.out.find(FullBlock), std::string::npos) << command;
+        EXPECT_NE(r.out.find(UpperHalf), std::string::npos) << command;
+        EXPECT_EQ(r.out.find('\xdb'), std::string::npos) << command << ": a raw PC byte is left";
+    }
+    EXPECT_NE(r.out.find("[white on gray]"), std::string::npos) << r.out;  // the -e text: colour tokens
+}
+
+// The pictures and the session as they are kept (scripts/make-pictures makes
+// them; fresh_clone_test checks that it makes these very files).
+TEST(Examples, KeptPicturesShowTheExamples) {
+    const std::string docs = std::string(ZORVE_SOURCE_DIR) + "/docs";
     for (const char* picture : {"screen-original", "screen-round-trip", "board-preview", "board-run"}) {
-        std::string png = read_file(out.file(std::string("pictures/") + picture + ".png"));
+        std::string png = read_file(docs + "/pictures/" + picture + ".png");
         EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
     }
     // The sample screen comes back from its oAnsi form as it was drawn.
-    EXPECT_EQ(read_file(out.file("pictures/screen-original.png")),
-              read_file(out.file("pictures/screen-round-trip.png")));
-    const std::string session = read_file(out.file("session.txt"));
-    for (const char* text : {"[cls]", "Your choice: [menu]\n", "QNG\n[choice]Q[display]quiz\n", "Jane Doe of Springfield", "Wrong choice, retry:",
-                             "Goodbye for now...", "  Comment: Great board, thanks"})
+    EXPECT_EQ(read_file(docs + "/pictures/screen-original.png"), read_file(docs + "/pictures/screen-round-trip.png"));
+    const std::string session = read_file(docs + "/session.txt");
+    for (const char* text : {"[cls]", "Your choice: [menu]\n", "QNG\n[choice]Q[display]quiz\n",
+                             "Jane Doe of Springfield", " It is 22 Dec 26, 11:46:44.", "Wrong choice, retry:",
+                             "Goodbye for now...", "  Comment: Great board, thanks",
+                             "* Jane Doe Springfield 22 Dec 26 11:46:44"})
         EXPECT_NE(session.find(text), std::string::npos) << text << "\n" << session;
 }
 
-// Every command shown in the README's sections on installing, the examples,
-// batch conversion, the terminal encoding and the pictures, with the test
-// that runs it.
+// Every command shown in the README, with the test that runs it.
 const std::string ReadmeCommands[] = {
-    "cmake -S . -B build",                        // every test runs on such a build
+    "./scripts/demo",                             // fresh_clone_test, and scripts/test
+    "cmake -S . -B build -DBUILD_TESTING=OFF",    // fresh_clone_test, without GoogleTest
     "cmake --build build",
-    "cmake --install build --prefix ~/.local",    // install_test, into a temporary prefix
+    "cmake --install build --prefix ~/.local",    // fresh_clone_test, into a temporary prefix
     "cpack --config build/CPackConfig.cmake -G DEB -B build/package",  // install_test
+    "cmake -S . -B build-dynamic -DZORVE_STATIC=OFF -DBUILD_TESTING=OFF",  // fresh_clone_test
+    "cmake --build build-dynamic",
+    "zorve -t art.ans > art.bbs",                 // ConvertedScreenLooksRightOnAUtf8Terminal
+    "zorve -o art.bbs | iconv -f CP437 -t UTF-8",
+    "zorve -e art.bbs | iconv -f CP437 -t UTF-8",
+    "luit -encoding CP437 zorve -d art.bbs",      // encoding_test, on the sample screen
+    "scripts/batch-convert art/ screens/",        // batch_test
+    "scripts/batch-convert -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
     "zorve -e main.bbs",                          // OeccTextOfTheMenuShowsItsScriptCommands
     "zorve -r main.bbs",                          // encoding_test, through luit
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
     "cat answers.txt",                            // BoardSession..., and in the pictures' session
-    "scripts/batch-convert art/ screens/",        // batch_test
-    "scripts/batch-convert -a -j 4 art/ screens/",
-    "luit -encoding CP437 zorve -d examples/screen/n-silove.oansi",  // encoding_test
-    "cd /tmp/board && luit -encoding CP437 zorve -r main.bbs",      // encoding_test
-    "scripts/make-pictures",                      // PicturesAreMadeFromTheExamples
+    "scripts/make-pictures",                      // fresh_clone_test
+    "./scripts/test",                             // .ci/run
 };
 
 TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    std::size_t from = readme.find("\n## Install\n");
-    ASSERT_NE(from, std::string::npos);
-    std::size_t pictures = readme.find("\n## Pictures\n", from);
-    ASSERT_NE(pictures, std::string::npos);
-    std::size_t to = readme.find("\n## ", pictures + 1);  // sections after these are not ours
-    const std::string sections = readme.substr(from, to == std::string::npos ? to : to - from);
-
-    EXPECT_EQ(std::string(ReadmeCommands[7]), SessionCommand);
+    EXPECT_EQ(std::string(ReadmeCommands[16]), SessionCommand);
     std::vector<std::string> shown;
     std::size_t start = 0;
-    while (start < sections.size()) {
-        std::size_t end = sections.find('\n', start);
+    while (start < readme.size()) {
+        std::size_t end = readme.find('\n', start);
         if (end == std::string::npos)
-            end = sections.size();
-        std::string line = sections.substr(start, end - start);
+            end = readme.size();
+        std::string line = readme.substr(start, end - start);
         // A command line of an indented block; the quoted OECC text is indented further.
         if (line.starts_with("    ") && line.size() > 4 && line[4] != ' ' && line[4] != '[' &&
             !line.starts_with("    \xe2\x80\xa6"))

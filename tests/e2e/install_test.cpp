@@ -1,11 +1,13 @@
 // Installing: the tree that cmake --install lays out, the manual page as man
-// renders it, and the Debian package.
+// renders it, the Debian package as lintian judges it, and configuring
+// without GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/packages.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +71,7 @@ TEST(Install, ManualPageRendersWithoutWarnings) {
     }
 }
 
-TEST(Install, DebianPackageHoldsBothFiles) {
+TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     TempDir out;
     ProcessResult r = run("cpack", {"--config", build_dir() + "/CPackConfig.cmake", "-G", "DEB", "-B",
                                     out.path()});
@@ -81,10 +83,45 @@ TEST(Install, DebianPackageHoldsBothFiles) {
     ASSERT_FALSE(deb.empty()) << r.out;
     r = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("./usr/bin/zorve\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("./usr/share/man/man1/zorve.1"), std::string::npos) << r.out;
+    for (const char* file : {"./usr/bin/zorve\n", "./usr/share/man/man1/zorve.1.gz\n",
+                             "./usr/share/doc/zorve/copyright\n", "./usr/share/doc/zorve/changelog.gz\n"})
+        EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});
     EXPECT_EQ(r.out, "Package: zorve\nVersion: 1.0\n");
+
+    // The copyright file carries the license word for word.
+    r = run("sh", {"-c", "dpkg-deb --fsys-tarfile \"$0\" | tar -xO ./usr/share/doc/zorve/copyright", deb});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nCopyright: 2026 the ZORVE developers\nLicense: Expat\n"), std::string::npos) << r.out;
+    std::string license = read_file(std::string(ZORVE_SOURCE_DIR) + "/LICENSE");
+    std::string indented;
+    for (std::size_t at = license.find("Permission"), end; at < license.size(); at = end + 1) {
+        end = license.find('\n', at);
+        std::string line = license.substr(at, end - at);
+        indented += line.empty() ? " .\n" : " " + line + "\n";
+    }
+    EXPECT_TRUE(r.out.ends_with(indented)) << r.out;
+
+    if (run("sh", {"-c", "command -v lintian"}).status != 0)
+        GTEST_SKIP() << missing_package_reason("lintian");
+    r = run("lintian", {"--fail-on", "error", deb});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
+}
+
+TEST(Install, ConfigureWithTheTestsButWithoutGoogleTestSaysWhatToInstall) {
+    TempDir out;
+    ProcessResult r = run("cmake", {"-S", ZORVE_SOURCE_DIR, "-B", out.path(), "-DBUILD_TESTING=ON",
+                                    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"});
+    EXPECT_NE(r.status, 0);
+    // cmake folds the message to its own width.
+    std::string message;
+    for (char c : r.err)
+        if (c != '\n' && !(c == ' ' && !message.empty() && message.back() == ' '))
+            message += c;
+    EXPECT_NE(message.find("The tests need GoogleTest, which was not found"), std::string::npos) << r.err;
+    EXPECT_NE(message.find("apt-get install libgtest-dev"), std::string::npos) << r.err;
+    EXPECT_NE(message.find("-DBUILD_TESTING=OFF"), std::string::npos) << r.err;
 }
 
 }  // namespace
