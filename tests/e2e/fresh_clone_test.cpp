@@ -129,10 +129,13 @@ TEST(FreshClone, InstallsWithoutGoogleTestAndTheDemoChangesNothing) {
 
     r = shell("./scripts/demo", clone);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("converted examples/screen/n-silove.ans (6556 bytes of Ansi)\n"
-                         "       to build/n-silove.bbs (5249 bytes of oAnsi)\n"),
+    const std::string oansi = read_file(Source + "/examples/screen/n-silove.oansi");
+    EXPECT_NE(r.out.find("converted examples/screen/n-silove.ans (" +
+                         std::to_string(read_file(Source + "/examples/screen/n-silove.ans").size()) +
+                         " bytes of Ansi)\n       to build/n-silove.bbs (" + std::to_string(oansi.size()) +
+                         " bytes of oAnsi)\n"),
               std::string::npos) << r.out;
-    EXPECT_EQ(read_file(clone + "/build/n-silove.bbs"), read_file(Source + "/examples/screen/n-silove.oansi"));
+    EXPECT_EQ(read_file(clone + "/build/n-silove.bbs"), oansi);
     EXPECT_EQ(changes(clone), "");
 }
 
