@@ -181,12 +181,13 @@ sub small_run {
     my $faults = sub { $_[0]{stages}[0]{minflt} };
     my $noop_faults = per_run($runs, $noop, $faults);
     my @lines;
-    my $major = 0;
+    my @major;
     for my $row (@rows) {
         my ($label, $command, $in, $role) = @$row;
         my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
         my $f = per_run($runs, $command, $faults);
-        $major += sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
+        my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
+        push @major, "$label $major" if $major > 0;
         my $to_noop = paired($runs, $command, $noop, \&wall);
         my $to_cat = paired($runs, $command, $cat, \&wall);
         my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
@@ -197,8 +198,8 @@ sub small_run {
     table('command|input|ms|× no-op|× cat|page faults|faults − no-op|target', @lines);
     print "no-op: a static program that returns at once; copy: a static program that copies the file to\n";
     print "standard output through one 64 KiB buffer; both linked as zorve is. Page faults: minor faults of\n";
-    printf "the process (major faults in all these runs: %d). Target for zorve: at most 1.25 × no-op and at most 1 × cat.\n\n",
-      $major;
+    printf "the process; major faults, in all the runs of a command: %s.\n", @major ? join(', ', @major) : 'none';
+    print "Target for zorve: at most 1.25 × no-op and at most 1 × cat.\n\n";
 }
 
 # --- peak memory ----------------------------------------------------------
