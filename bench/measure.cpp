@@ -13,9 +13,9 @@
 // "|" joins the standard output of one to the standard input of the next,
 // and "|3" to its descriptor 3 instead (its standard input is then
 // /dev/null): a reader that takes a file name can read the pipe as
-// /dev/fd/3 while keys come from /dev/null. "< FILE" and "> FILE" redirect
-// a stage; otherwise the first reads /dev/null and the last writes to
-// /dev/null. Standard error of every stage goes to /dev/null. Programs
+// /dev/fd/3 while keys come from /dev/null. "< FILE", "> FILE" and
+// "2> FILE" redirect a stage; otherwise the first reads /dev/null, the last
+// writes to /dev/null, and standard error goes to /dev/null. Programs
 // without a "/" are looked up in PATH. A first word "ignore-status" lets
 // the command's processes fail (a peer that rejects a cut stream).
 //
@@ -48,6 +48,7 @@ struct Stage {
     std::vector<std::string> words;
     std::string input;         // "<" FILE; else /dev/null, unless the pipe is on 0
     std::string output;        // ">" FILE; else /dev/null, unless a pipe follows
+    std::string errors;        // "2>" FILE; else /dev/null
     bool reads_pipe = false;
     int pipe_descriptor = 0;   // where the pipe from the stage before arrives
     bool writes_pipe = false;
@@ -85,11 +86,11 @@ Command parse_command(const std::string& line) {
             next.reads_pipe = true;
             next.pipe_descriptor = word == "|" ? 0 : 3;
             command.stages.push_back(next);
-        } else if (word == "<" || word == ">") {
+        } else if (word == "<" || word == ">" || word == "2>") {
             std::string file;
             if (!(words >> file))
                 fail(command.name + ": " + word + " without a file");
-            (word == "<" ? stage.input : stage.output) = file;
+            (word == "<" ? stage.input : word == ">" ? stage.output : stage.errors) = file;
         } else {
             stage.words.push_back(word);
         }
@@ -140,7 +141,10 @@ std::vector<Redirect> redirects_of(const Stage& stage, int in_pipe, int out_pipe
         r.push_back({1, out_pipe, nullptr, 0});
     else
         r.push_back({1, -1, stage.output.empty() ? "/dev/null" : stage.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC});
-    r.push_back({2, -1, "/dev/null", O_WRONLY});
+    if (stage.errors.empty())
+        r.push_back({2, -1, "/dev/null", O_WRONLY});
+    else
+        r.push_back({2, -1, stage.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC});
     return r;
 }
 
