@@ -76,17 +76,19 @@ sub per_run {
     return summary(map { $f->($_) } grep { defined } @{ $runs->{$command} // [] });
 }
 
-# The ratio of two commands' figures, round by round.
+# The ratio of two commands' figures, round by round (or, given a last
+# argument, what that makes of the two).
 sub paired {
-    my ($runs, $a, $b, $f) = @_;
+    my ($runs, $a, $b, $f, $of) = @_;
+    $of //= sub { return $_[1] > 0 ? $_[0] / $_[1] : undef };
     my ($x, $y) = ($runs->{$a} // [], $runs->{$b} // []);
-    my @ratios;
+    my @values;
     for my $round (0 .. $#$x) {
         next unless defined $x->[$round] && defined $y->[$round];
-        my $below = $f->($y->[$round]);
-        push @ratios, $f->($x->[$round]) / $below if $below > 0;
+        my $value = $of->($f->($x->[$round]), $f->($y->[$round]));
+        push @values, $value if defined $value;
     }
-    return summary(@ratios);
+    return summary(@values);
 }
 
 sub wall { return $_[0]{wall} }
@@ -189,17 +191,20 @@ sub small_run {
         my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
         push @major, "$label $major" if $major > 0;
         my $to_noop = paired($runs, $command, $noop, \&wall);
+        my $over_noop = paired($runs, $command, $noop, sub { $_[0]{wall} * 1000 }, sub { $_[0] - $_[1] });
         my $to_cat = paired($runs, $command, $cat, \&wall);
         my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
-        push @lines, [$label, $in, cell($time, '%.3f'), cell($to_noop, '%.2f'), cell($to_cat, '%.2f'),
-                      cell($f, '%.0f'), sprintf('%+.0f', $f->{median} - $noop_faults->{median}), $target];
+        push @lines, [$label, $in, cell($time, '%.3f'), cell($over_noop, '%+.3f'), cell($to_noop, '%.2f'),
+                      cell($to_cat, '%.2f'), cell($f, '%.0f'), sprintf('%+.0f', $f->{median} - $noop_faults->{median}),
+                      $target];
     }
     print "One small run (COMMAND FILE > /dev/null)\n\n";
-    table('command|input|ms|× no-op|× cat|page faults|faults − no-op|target', @lines);
+    table('command|input|ms|ms − no-op|× no-op|× cat|page faults|faults − no-op|target', @lines);
     print "no-op: a static program that returns at once; copy: a static program that copies the file to\n";
     print "standard output through one 64 KiB buffer; both linked as zorve is. Page faults: minor faults of\n";
     printf "the process; major faults, in all the runs of a command: %s.\n", @major ? join(', ', @major) : 'none';
-    print "Target for zorve: at most 1.25 × no-op and at most 1 × cat.\n\n";
+    print "Target for zorve: at most 1.25 × no-op and at most 1 × cat. A busy machine makes every start\n";
+    print "slower and so the ratios smaller; ms − no-op, the run's own cost, moves less with the load.\n\n";
 }
 
 # --- peak memory ----------------------------------------------------------
