@@ -1,7 +1,10 @@
-// Runs a set of commands in turns, one of each per round (A B C, B C A, ...),
-// so that whatever else the machine does at a time falls on all of them
-// alike, and writes one line per run: the wall time from the first spawn to
-// the last exit, and what the kernel counted for each process of the run.
+// Runs a set of commands in turns, one of each per round, so that whatever
+// else the machine does at a time falls on all of them alike, and writes
+// one line per run: the wall time from the first spawn to the last exit,
+// and what the kernel counted for each process of the run. Each round takes
+// the commands in an order of its own (drawn the same way in every
+// measurement), so that no command always follows the same one and pays
+// for what that one left behind.
 //
 //   measure [--fork] ROUNDS WARMUP < COMMANDS > RUNS
 //
@@ -30,12 +33,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,9 +276,14 @@ int main(int argc, char** argv) {
         fail("no commands");
 
     const std::size_t n = commands.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::minstd_rand draw(1);
     for (int round = 0; round < warmup + rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), draw);
         for (std::size_t k = 0; k < n; ++k) {
-            const Command& command = commands[(round + k) % n];
+            const Command& command = commands[order[k]];
             std::string result = run_once(command);
             if (round >= warmup)
                 std::printf("%s\t%d\t%s\n", command.name.c_str(), round - warmup, result.c_str());

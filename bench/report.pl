@@ -175,34 +175,36 @@ sub shapes {
 
 # --- one small run --------------------------------------------------------
 sub small_run {
-    my @rows = rows('small');
-    return unless @rows;
-    my $runs = runs('small');
-    my ($noop) = map { $_->[1] } grep { $_->[3] eq 'no-op' } @rows;
-    my ($cat) = map { $_->[1] } grep { $_->[3] eq 'cat' } @rows;
-    my $faults = sub { $_[0]{stages}[0]{minflt} };
-    my $noop_faults = per_run($runs, $noop, $faults);
     my @lines;
     my @major;
-    for my $row (@rows) {
-        my ($label, $command, $in, $role) = @$row;
-        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
-        my $f = per_run($runs, $command, $faults);
-        my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
-        push @major, "$label $major" if $major > 0;
-        my $to_noop = paired($runs, $command, $noop, \&wall);
-        my $over_noop = paired($runs, $command, $noop, sub { $_[0]{wall} * 1000 }, sub { $_[0] - $_[1] });
-        my $to_cat = paired($runs, $command, $cat, \&wall);
-        my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
-        push @lines, [$label, $in, cell($time, '%.3f'), cell($over_noop, '%+.3f'), cell($to_noop, '%.2f'),
-                      cell($to_cat, '%.2f'), cell($f, '%.0f'), sprintf('%+.0f', $f->{median} - $noop_faults->{median}),
-                      $target];
+    for my $group ('small', 'small-peers') {
+        my $runs = runs($group);
+        my $faults = sub { $_[0]{stages}[0]{minflt} };
+        my $noop_faults = per_run($runs, 'no-op', $faults);
+        for my $row (rows($group)) {
+            my ($label, $command, $in, $role) = @$row;
+            my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+            my $f = per_run($runs, $command, $faults);
+            my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
+            push @major, "$label $major" if $major > 0;
+            my $to_noop = paired($runs, $command, 'no-op', \&wall);
+            my $over_noop = paired($runs, $command, 'no-op', sub { $_[0]{wall} * 1000 }, sub { $_[0] - $_[1] });
+            my $to_cat = paired($runs, $command, 'cat', \&wall);
+            my $cpu = per_run($runs, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
+            my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
+            push @lines, [$label, $in, cell($time, '%.3f'), cell($over_noop, '%+.3f'), cell($to_noop, '%.2f'),
+                          cell($to_cat, '%.2f'), cell($cpu, '%.3f'), cell($f, '%.0f'),
+                          sprintf('%+.0f', $f->{median} - $noop_faults->{median}), $target];
+        }
     }
+    return unless @lines;
     print "One small run (COMMAND FILE > /dev/null)\n\n";
-    table('command|input|ms|ms − no-op|× no-op|× cat|page faults|faults − no-op|target', @lines);
+    table('command|input|ms|ms − no-op|× no-op|× cat|CPU ms|page faults|faults − no-op|target', @lines);
     print "no-op: a static program that returns at once; copy: a static program that copies the file to\n";
-    print "standard output through one 64 KiB buffer; both linked as zorve is. Page faults: minor faults of\n";
-    printf "the process; major faults, in all the runs of a command: %s.\n", @major ? join(', ', @major) : 'none';
+    print "standard output through one 64 KiB buffer; both linked as zorve is. The peers are measured apart,\n";
+    print "against a no-op and a cat of their own rounds. CPU ms: user and system time of the process. Page\n";
+    printf "faults: minor faults of the process; major faults, in all the runs of a command: %s.\n",
+      @major ? join(', ', @major) : 'none';
     print "Target for zorve: at most 1.25 × no-op and at most 1 × cat. A busy machine makes every start\n";
     print "slower and so the ratios smaller; ms − no-op, the run's own cost, moves less with the load.\n\n";
 }
