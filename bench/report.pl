@@ -1,0 +1,250 @@
+#!/usr/bin/env perl
+# The tables of bench/run, from the runs that bench/measure wrote and the
+# rows that bench/run described, both in DIR:
+#
+#   report.pl DIR
+#
+# Each SECTION.rows (tab-separated, "-" for none) names the commands of a
+# table; SECTION.runs holds their runs. Every figure is the median of the
+# runs with, in brackets, the first and the third quartile (half the runs
+# lie between them). A ratio of two commands is taken run by run, within one
+# round of the interleaved runs, and then summarised, so that a slow moment
+# of the machine falls on both sides of it.
+use strict;
+use warnings;
+use utf8;
+use List::Util qw(max sum);
+
+binmode STDOUT, ':encoding(UTF-8)';
+my $dir = shift // die "usage: report.pl DIR\n";
+
+sub rows {
+    my ($name) = @_;
+    open(my $in, '<', "$dir/$name.rows") or return ();
+    my @rows;
+    while (<$in>) {
+        chomp;
+        push @rows, [split /\t/, $_, -1];
+    }
+    return @rows;
+}
+
+# name => [ round => { wall, stages => [ { minflt, majflt, rss, cpu } ] } ]
+sub runs {
+    my ($name) = @_;
+    my %runs;
+    open(my $in, '<', "$dir/$name.runs") or return \%runs;
+    while (<$in>) {
+        chomp;
+        my ($command, $round, $wall, @stages) = split /\t/;
+        my @s = map {
+            my ($minflt, $majflt, $rss, $user, $sys) = split /,/;
+            { minflt => $minflt, majflt => $majflt, rss => $rss, cpu => $user + $sys }
+        } @stages;
+        $runs{$command}[$round] = { wall => $wall, stages => \@s };
+    }
+    return \%runs;
+}
+
+sub quantile {
+    my ($sorted, $q) = @_;
+    my $at = $#$sorted * $q;
+    my $low = int $at;
+    my $high = $low < $#$sorted ? $low + 1 : $low;
+    return $sorted->[$low] + ($at - $low) * ($sorted->[$high] - $sorted->[$low]);
+}
+
+sub summary {
+    my @sorted = sort { $a <=> $b } @_;
+    return undef unless @sorted;
+    return { median => quantile(\@sorted, 0.5), q1 => quantile(\@sorted, 0.25),
+             q3 => quantile(\@sorted, 0.75), min => $sorted[0], max => $sorted[-1], n => scalar @sorted };
+}
+
+# "median (q1–q3)", or the one figure of a single run
+sub cell {
+    my ($s, $format) = @_;
+    return '–' unless defined $s;
+    my $median = sprintf $format, $s->{median};
+    return $median if $s->{n} == 1;
+    return sprintf "%s (%s–%s)", $median, sprintf($format, $s->{q1}), sprintf($format, $s->{q3});
+}
+
+# The figure of each run of a command: f(run).
+sub per_run {
+    my ($runs, $command, $f) = @_;
+    return summary(map { $f->($_) } grep { defined } @{ $runs->{$command} // [] });
+}
+
+# The ratio of two commands' figures, round by round (or, given a last
+# argument, what that makes of the two).
+sub paired {
+    my ($runs, $a, $b, $f, $of) = @_;
+    $of //= sub { return $_[1] > 0 ? $_[0] / $_[1] : undef };
+    my ($x, $y) = ($runs->{$a} // [], $runs->{$b} // []);
+    my @values;
+    for my $round (0 .. $#$x) {
+        next unless defined $x->[$round] && defined $y->[$round];
+        my $value = $of->($f->($x->[$round]), $f->($y->[$round]));
+        push @values, $value if defined $value;
+    }
+    return summary(@values);
+}
+
+sub wall { return $_[0]{wall} }
+sub verdict { return $_[0] ? 'met' : 'not met' }
+sub bytes_of { my ($file) = @_; return $file eq '-' ? undef : -s "$dir/$file" }
+sub mb { return defined $_[0] ? sprintf('%.1f', $_[0] / 1e6) : '–' }
+
+sub table {
+    my ($head, @lines) = @_;
+    my @columns = split /\|/, $head;
+    print "| ", join(' | ', @columns), " |\n";
+    print "|", join('|', map { '-' x (length($_) + 2) } @columns), "|\n";
+    print "| ", join(' | ', @$_), " |\n" for @lines;
+    print "\n";
+}
+
+# --- the long stream ------------------------------------------------------
+sub long_stream {
+    my @rows = rows('long');
+    return unless @rows;
+    my $runs = runs('long');
+    my $peers = runs('peers');
+    my @lines;
+    for my $row (@rows, rows('peers')) {
+        my ($label, $kind, $command, $in, $out, $in_limit, $out_limit) = @$row;
+        my $r = exists $runs->{$command} ? $runs : $peers;
+        my $in_bytes = bytes_of($in);
+        my $out_bytes = bytes_of($out);
+        my $time = per_run($r, $command, sub { $_[0]{wall} * 1000 });
+        my $speed = per_run($r, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($pipe, $out_pipe, $limit);
+        if ($r == $runs) {
+            $pipe = paired($runs, $command, $in_limit, \&wall);
+            if ($out_limit ne '-') {
+                $out_pipe = paired($runs, $command, $out_limit, \&wall);
+                my @ratios;
+                for my $round (0 .. $#{ $runs->{$command} }) {
+                    my $slower = max($runs->{$in_limit}[$round]{wall}, $runs->{$out_limit}[$round]{wall});
+                    push @ratios, $runs->{$command}[$round]{wall} / $slower;
+                }
+                $limit = summary(@ratios);
+            }
+        } else {
+            # A peer runs once, after the others: against the limit's median.
+            my $l = per_run($runs, $in_limit, \&wall);
+            $pipe = summary($r->{$command}[0]{wall} / $l->{median}) if $l;
+        }
+        my $cpu = per_run($r, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
+        my $target = $limit ? verdict($limit->{median} <= 1.5) : '–';
+        push @lines, [$label, $kind, mb($in_bytes), mb($out_bytes), cell($time, '%.1f'), cell($speed, '%.0f'),
+                      cell($pipe, '%.2f'), cell($out_pipe, '%.2f'), cell($limit, '%.2f'), cell($cpu, '%.1f'),
+                      $target];
+    }
+    print "Long stream, through a pipe (COMMAND | cat > /dev/null)\n\n";
+    table('command|input|MB in|MB out|time ms|MB/s of input|× pipe|× out pipe|× limit|CPU ms|target', @lines);
+    print "× pipe: the time over that of cat IN | cat > /dev/null; × out pipe: over that of cat OUT | cat > /dev/null,\n";
+    print "OUT a file of the bytes the command writes; × limit: over the slower of the two, the pipe limit of\n";
+    print "the command (target: at most 1.5 for every mode). CPU ms: user and system time of the first process.\n\n";
+}
+
+# --- the slow shapes ------------------------------------------------------
+sub shapes {
+    my @rows = rows('shapes');
+    return unless @rows;
+    my $runs = runs('shapes');
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $mode, $code, $command, $in, $out, $out_limit) = @$row;
+        my $in_bytes = bytes_of($in);
+        my $out_bytes = bytes_of($out);
+        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my $out_pipe = $out_limit eq '-' ? undef : paired($runs, $command, $out_limit, \&wall);
+        my $met = $speed->{median} >= 300 || (defined $out_pipe && $out_pipe->{median} <= 2);
+        push @lines, [$label, $mode, $code, mb($in_bytes), mb($out_bytes), cell($time, '%.1f'),
+                      cell($speed, '%.0f'), cell($out_pipe, '%.2f'), verdict($met)];
+    }
+    print "Slow input shapes, through a pipe (zorve MODE SHAPE | cat > /dev/null)\n\n";
+    table('shape|mode|each code|MB in|MB out|time ms|MB/s of input|× out pipe|target', @lines);
+    print "Each code is followed by 0 to 7 bytes of plain text, 1.9 on average, as between the codes of the\n";
+    print "corpus. × out pipe (where the output is the larger side): the time over that of cat OUT | cat >\n";
+    print "/dev/null. Target: at least 300 MB/s of input, or at most 2 × out pipe.\n\n";
+}
+
+# --- one small run --------------------------------------------------------
+sub small_run {
+    my @lines;
+    my @major;
+    for my $group ('small', 'small-peers') {
+        my $runs = runs($group);
+        my $faults = sub { $_[0]{stages}[0]{minflt} };
+        my $noop_faults = per_run($runs, 'no-op', $faults);
+        for my $row (rows($group)) {
+            my ($label, $command, $in, $role) = @$row;
+            my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+            my $f = per_run($runs, $command, $faults);
+            my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
+            push @major, "$label $major" if $major > 0;
+            my $to_noop = paired($runs, $command, 'no-op', \&wall);
+            my $over_noop = paired($runs, $command, 'no-op', sub { $_[0]{wall} * 1000 }, sub { $_[0] - $_[1] });
+            my $to_cat = paired($runs, $command, 'cat', \&wall);
+            my $cpu = per_run($runs, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
+            my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
+            push @lines, [$label, $in, cell($time, '%.3f'), cell($over_noop, '%+.3f'), cell($to_noop, '%.2f'),
+                          cell($to_cat, '%.2f'), cell($cpu, '%.3f'), cell($f, '%.0f'),
+                          sprintf('%+.0f', $f->{median} - $noop_faults->{median}), $target];
+        }
+    }
+    return unless @lines;
+    print "One small run (COMMAND FILE > /dev/null)\n\n";
+    table('command|input|ms|ms − no-op|× no-op|× cat|CPU ms|page faults|faults − no-op|target', @lines);
+    print "no-op: a static program that returns at once; copy: a static program that copies the file to\n";
+    print "standard output through one 64 KiB buffer; both linked as zorve is. The peers are measured apart,\n";
+    print "against a no-op and a cat of their own rounds. CPU ms: user and system time of the process. Page\n";
+    printf "faults: minor faults of the process; major faults, in all the runs of a command: %s.\n",
+      @major ? join(', ', @major) : 'none';
+    print "Target for zorve: at most 1.25 × no-op and at most 1 × cat. A busy machine makes every start\n";
+    print "slower and so the ratios smaller; ms − no-op, the run's own cost, moves less with the load.\n\n";
+}
+
+# --- peak memory ----------------------------------------------------------
+sub peak_memory {
+    my @rows = rows('memory');
+    return unless @rows;
+    my $small = runs('memory');
+    my $big = runs('memory-big');
+    my $rss = sub { $_[0]{stages}[-1]{rss} };
+    my ($cat) = map { $_->[1] } grep { $_->[3] eq 'cat' } @rows;
+    my $cat_rss = per_run($small, $cat, $rss);
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $command_small, $command_big, $role) = @$row;
+        my $s = per_run($small, $command_small, $rss);
+        my $b = $command_big eq '-' ? undef : per_run($big, $command_big, $rss);
+        my $same = '–';
+        my $grown;
+        if ($b) {
+            $grown = $b->{median} - $s->{median};
+            $same = sprintf '%s (%+.0f KiB)', abs($grown) <= 512 ? 'yes' : 'no', $grown;
+        }
+        my $range = $s->{n} > 1 ? sprintf('%d (%d–%d)', $s->{median}, $s->{min}, $s->{max}) : sprintf('%d', $s->{median});
+        my $to_cat = $s->{median} / $cat_rss->{median};
+        my $target = '–';
+        $target = verdict($to_cat < 1 && (!defined $grown || abs($grown) <= 512)) if $role eq 'zorve';
+        push @lines, [$label, $range, $b ? sprintf('%d', $b->{median}) : '–', sprintf('%.2f', $to_cat), $same,
+                      $target];
+    }
+    print "Peak memory, the stream read from a pipe as it is generated\n\n";
+    table('command|KiB 1 MiB|KiB 1 GiB|× cat|same peak 1 MiB/1 GiB|target', @lines);
+    print "Peak resident memory of the reader (for 1 MiB the median and the range of the runs); no-op: the\n";
+    print "floor of this measure, which counts a process's pages from before it ran its program. × cat: over\n";
+    print "cat's for 1 MiB of Ansi (target: below 1); same: the two peaks within 512 KiB, the run-to-run\n";
+    print "noise of a dynamically linked cat (target: the same).\n\n";
+}
+
+long_stream();
+shapes();
+small_run();
+peak_memory();
