@@ -1,0 +1,18 @@
+// Reads and writes on a file descriptor that wait for the descriptor when
+// it has no data or no room yet, as on a terminal or pipe in non-blocking
+// mode, and go on after an interrupted call.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// Reads at most `size` bytes; the count read, 0 at the end, or -1 with errno
+// set when the system refuses.
+ssize_t read_waiting(int fd, void* bytes, std::size_t size);
+
+// Writes all the bytes; false (errno set) when the system refuses them.
+bool write_all(int fd, const void* bytes, std::size_t size);
+
+// A file size limit then makes a write fail with EFBIG, which is reported
+// as a full disk is, instead of ending the program by SIGXFSZ.
+void ignore_file_size_signal();
