@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ bool ResetColours = false;
 volatile sig_atomic_t InKeyPress = 0;
 volatile sig_atomic_t SessionEnded = 0;
 volatile sig_atomic_t CommandGroup = 0;    // the running command's group, 0 when none
-volatile sig_atomic_t TerminalHanded = 0;  // the command's group was given the foreground
+volatile sig_atomic_t JobTerminal = -1;    // the terminal whose foreground the command was given
 volatile sig_atomic_t PendingSignal = 0;   // a SIGTERM or SIGHUP that came during the command
 
 // Everything below is safe in a signal handler.
@@ -118,7 +119,7 @@ void take_terminal_back() {
     sigemptyset(&hold);
     sigaddset(&hold, SIGTTOU);
     sigprocmask(SIG_BLOCK, &hold, &previous);
-    tcsetpgrp(KeyboardFd, getpgrp());
+    tcsetpgrp(JobTerminal, getpgrp());
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -186,7 +187,7 @@ void start_terminal_session(bool reset_colours) {
     InKeyPress = 0;
     SessionEnded = 0;
     CommandGroup = 0;
-    TerminalHanded = 0;
+    JobTerminal = -1;
     PendingSignal = 0;
     for (int s : EndingSignals)
         catch_signal(s, on_ending_signal);
@@ -218,14 +219,22 @@ CommandStart prepare_command() {
     session_signals(hold);
     sigaddset(&hold, SIGTTOU);
     sigprocmask(SIG_BLOCK, &hold, &start.previous_mask);
-    start.hands_terminal = KeyboardIsTerminal && tcgetpgrp(KeyboardFd) == getpgrp();
+    // The controlling terminal, whichever of the standard streams it is (or
+    // none: a command may read /dev/tty with the keys on a pipe), when the
+    // run holds its foreground.
+    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0 && tcgetpgrp(terminal) != getpgrp()) {
+        close(terminal);
+        terminal = -1;
+    }
+    start.terminal = terminal;
     return start;
 }
 
 void enter_command_process(const CommandStart& start) {
     setpgid(0, 0);
-    if (start.hands_terminal)
-        tcsetpgrp(KeyboardFd, getpid());  // SIGTTOU is still held back here
+    if (start.terminal >= 0)
+        tcsetpgrp(start.terminal, getpid());  // SIGTTOU is still held back here
     // The run's handlers are not the command's (a signal held back until
     // now must find the default); what the run was started ignoring stays
     // ignored, but SIGINT and SIGQUIT are the command's to act on, and
@@ -248,9 +257,11 @@ void command_running(const CommandStart& start, pid_t pid) {
         CommandGroup = pid;
         // Also done by the process itself; however it went, the foreground
         // is taken back when the command ends.
-        TerminalHanded = start.hands_terminal;
-        if (start.hands_terminal)
-            tcsetpgrp(KeyboardFd, pid);
+        JobTerminal = start.terminal;
+        if (start.terminal >= 0)
+            tcsetpgrp(start.terminal, pid);
+    } else if (start.terminal >= 0) {
+        close(start.terminal);
     }
     sigprocmask(SIG_SETMASK, &start.previous_mask, nullptr);
 }
@@ -258,15 +269,14 @@ void command_running(const CommandStart& start, pid_t pid) {
 void command_stopped() {
     termios command_modes;
     bool kept = KeyboardIsTerminal && tcgetattr(KeyboardFd, &command_modes) == 0;
-    if (TerminalHanded)
+    if (JobTerminal >= 0)
         take_terminal_back();
     stop_program();
     // Continued: the command as it was left, in the foreground again.
-    if (TerminalHanded) {
-        if (kept)
-            set_modes(command_modes);
-        tcsetpgrp(KeyboardFd, static_cast<pid_t>(CommandGroup));
-    }
+    if (kept)
+        set_modes(command_modes);
+    if (JobTerminal >= 0)
+        tcsetpgrp(JobTerminal, static_cast<pid_t>(CommandGroup));
     kill(-static_cast<pid_t>(CommandGroup), SIGCONT);
 }
 
@@ -275,9 +285,10 @@ void command_finished(bool ended_by_signal) {
     session_signals(hold);
     sigprocmask(SIG_BLOCK, &hold, &previous);
     CommandGroup = 0;
-    if (TerminalHanded) {
+    if (JobTerminal >= 0) {
         take_terminal_back();
-        TerminalHanded = 0;
+        close(JobTerminal);
+        JobTerminal = -1;
     }
     if (ended_by_signal)
         restore_modes();

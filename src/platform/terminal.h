@@ -29,11 +29,12 @@ void end_terminal_session();
 
 // A command of the script runs in a process group of its own. While it
 // runs, the signals that would end the run are passed to its whole group
-// instead, and when standard input is the terminal whose foreground the run
-// holds, the group is given the foreground, as a shell gives it to a job.
+// instead, and when the run holds the foreground of its terminal, the group
+// is given the foreground (the keyboard and its interrupt keys), as a shell
+// gives it to a job.
 struct CommandStart {
     sigset_t previous_mask;
-    bool hands_terminal = false;
+    int terminal = -1;  // the terminal to hand over, open while the command runs
 };
 
 // Before the command's process is made: holds the session's signals back.

@@ -102,6 +102,19 @@ TEST(TerminalSession, ALineTypedForACommandIsTheCommandsToRead) {
     EXPECT_EQ(read_file(dir.file("ans")), "\r\n  name: for the runner\r\n");
 }
 
+TEST(TerminalSession, ACommandHasTheTerminalWhileTheKeysComeFromAPipe) {
+    TempDir dir;
+    write_script(dir, "ask.sh", "#!/bin/sh\nread line < /dev/tty\nprintf '<%s>' \"$line\"\n", true);
+    write_script(dir, "script.bbs", "\x0fRYN\r\n\x0f" "C./ask.sh\r\nend");
+    PtySession session({"-c", "printf 'y\\n' | \"$0\" -r script.bbs", ZORVE_BINARY},
+                       PtyOptions{.cwd = dir.path(), .cooked = true, .program = "sh"});
+    ASSERT_TRUE(session.wait_for(Startup.substr(0, 10)));
+    EXPECT_TRUE(session.stays_quiet());
+    session.send("typed at the terminal\r");
+    ASSERT_TRUE(session.wait_for("<typed at the terminal>end"));
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 // Standard input, output and error share one open terminal in non-blocking
 // mode: reads find no key yet, writes find the screen full.
 TEST(TerminalSession, ANonBlockingTerminalIsWaitedFor) {
