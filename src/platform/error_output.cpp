@@ -16,13 +16,13 @@ bool Gathered = false;
 char Gathering[1 << 16];
 std::size_t GatheredSize = 0;
 
+}  // namespace
+
 void flush_messages() {
     std::size_t size = GatheredSize;
     GatheredSize = 0;
     write_all(ErrorFd, Gathering, size);  // when that fails, there is nowhere left to tell
 }
-
-}  // namespace
 
 void gather_messages(bool gathered) {
     flush_messages();

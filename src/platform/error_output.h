@@ -13,6 +13,10 @@ void gather_messages(bool gathered);
 // Formats the message and writes or gathers it.
 void write_message(const char* format, va_list args);
 
+// Writes the gathered messages now: before another program shares
+// standard error.
+void flush_messages();
+
 // Ends the program with the status, after the terminal session (its modes,
 // its colours) and the gathered messages. Standard output is flushed before
 // by the caller, or has failed.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/descriptor.h"
+#include "platform/error_output.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -24,6 +25,7 @@ namespace {
 // starts.
 int run_command_line(const char* command_line) {
     flush_output(StandardOutput);
+    flush_messages();
     const char* command = command_line;
     if (std::strncmp(command, CommandInterpreterPrefix, CommandInterpreterPrefixLength) == 0)
         command += CommandInterpreterPrefixLength;

@@ -41,9 +41,10 @@ struct SystemInterface {
     // Runs the command line ("command /c " and the command) and waits until it
     // has finished. Returns 0 when the interpreter was started (whatever the
     // command's own result), else the system's error number. The real one
-    // flushes standard output first and runs the command after the prefix
-    // through /bin/sh -c, in a process group of its own that has the
-    // terminal's keyboard while it runs; the command shares the screen.
+    // flushes standard output and the waiting messages first, and runs the
+    // command after the prefix through /bin/sh -c, in a process group of its
+    // own that has the terminal's keyboard while it runs; the command shares
+    // the screen.
     int (*run_command)(const char* command_line);
 
     // The current time, converted to local time.
