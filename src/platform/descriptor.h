@@ -16,3 +16,10 @@ bool write_all(int fd, const void* bytes, std::size_t size);
 // A file size limit then makes a write fail with EFBIG, which is reported
 // as a full disk is, instead of ending the program by SIGXFSZ.
 void ignore_file_size_signal();
+
+// A descriptor that the system gave out as 0, 1 or 2 (the program was
+// started with a standard stream closed) is moved above them, so that
+// nothing else is read or written as that stream; either way it is closed
+// on exec. Returns the descriptor, or -1 (closed) when it cannot be moved,
+// or when it was -1.
+int keep_off_standard_streams(int fd);

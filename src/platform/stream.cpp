@@ -57,16 +57,11 @@ bool open_input_file(InputStream& in, const char* name) {
         errno = EISDIR;
         return false;
     }
-    // Started with a standard stream closed, the system hands out its
-    // number: a file there would also be read as the keyboard, whose reads
-    // would take the file's bytes. It is moved above the three.
-    if (fd <= 2) {
-        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        close(fd);
-        if (moved < 0)
-            return false;
-        fd = moved;
-    }
+    // A file at fd 0 would also be read as the keyboard, whose reads would
+    // take the file's bytes.
+    fd = keep_off_standard_streams(fd);
+    if (fd < 0)
+        return false;
     open_input_fd(in, fd, name);
     return true;
 }

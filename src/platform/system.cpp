@@ -36,8 +36,14 @@ int run_command_line(const char* command_line) {
     int report[2];
     if (pipe(report) != 0)
         return errno;
-    fcntl(report[0], F_SETFD, FD_CLOEXEC);
-    fcntl(report[1], F_SETFD, FD_CLOEXEC);
+    report[0] = keep_off_standard_streams(report[0]);
+    report[1] = keep_off_standard_streams(report[1]);
+    if (report[0] < 0 || report[1] < 0) {
+        int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return error;
+    }
     CommandStart start = prepare_command();
     pid_t child = fork();
     if (child == 0) {

@@ -161,14 +161,14 @@ void session_signals(sigset_t& set) {
     sigaddset(&set, SIGCONT);
 }
 
-// Catches the signal unless it was ignored when the run began (a job
-// started in the background, or by nohup, keeps ignoring what it ignored).
 bool ignored(int signal_number) {
     struct sigaction current {};
     sigaction(signal_number, nullptr, &current);
     return current.sa_handler == SIG_IGN;
 }
 
+// Catches the signal unless it was ignored when the run began (a job
+// started in the background, or by nohup, keeps ignoring what it ignored).
 void catch_signal(int signal_number, void (*handler)(int)) {
     if (ignored(signal_number))
         return;
@@ -222,7 +222,7 @@ CommandStart prepare_command() {
     // The controlling terminal, whichever of the standard streams it is (or
     // none: a command may read /dev/tty with the keys on a pipe), when the
     // run holds its foreground.
-    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int terminal = keep_off_standard_streams(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (terminal >= 0 && tcgetpgrp(terminal) != getpgrp()) {
         close(terminal);
         terminal = -1;
@@ -240,10 +240,7 @@ void enter_command_process(const CommandStart& start) {
     // ignored, but SIGINT and SIGQUIT are the command's to act on, and
     // SIGPIPE and SIGXFSZ, which the run may ignore for itself, take their
     // defaults again.
-    for (int s : EndingSignals)
-        if (!ignored(s))
-            set_disposition(s, SIG_DFL);
-    for (int s : {SIGTSTP, SIGCONT})
+    for (int s : {SIGTERM, SIGHUP, SIGTSTP, SIGCONT})
         if (!ignored(s))
             set_disposition(s, SIG_DFL);
     for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ})
