@@ -99,6 +99,11 @@ our @shapes = (
       period => sub { codes(65536, sub { "\x19" . pick(@text_bytes) . chr(1 + draw(8)) }) } },
     { name => 'e-board-codes', mode => '-e', code => '^F selector, ^O letter, ^P letter or ^P L letter',
       period => sub { codes(65536, sub { pick(@board_codes) }) } },
+    # A message on standard error for every code, with standard output and
+    # standard error in two files: nobody sees the two in order, so the
+    # messages must cost no flush of standard output each.
+    { name => 't-messages', mode => '-t', code => 'ESC [ s (a message each), output and messages to two files',
+      period => sub { "\e[s" } },
 );
 
 my $what = shift // '';

@@ -170,7 +170,8 @@ sub shapes {
     table('shape|mode|each code|MB in|MB out|time ms|MB/s of input|× out pipe|target', @lines);
     print "Each code is followed by 0 to 7 bytes of plain text, 1.9 on average, as between the codes of the\n";
     print "corpus. × out pipe (where the output is the larger side): the time over that of cat OUT | cat >\n";
-    print "/dev/null. Target: at least 300 MB/s of input, or at most 2 × out pipe.\n\n";
+    print "/dev/null. Target: at least 300 MB/s of input, or at most 2 × out pipe. t-messages (3 MB) writes\n";
+    print "to two files instead, zorve -t IN > OUT 2> ERR, a message for every code.\n\n";
 }
 
 # --- one small run --------------------------------------------------------

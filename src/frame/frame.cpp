@@ -6,11 +6,24 @@
 #include "frame/mode.h"
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
 #include "oecc/convert_oansi_to_oecc.h"
+#include "platform/descriptor.h"
+#include "platform/keyboard.h"
 #include "platform/messages.h"
 #include "platform/stream.h"
+#include "platform/terminal.h"
 #include "runner/run_oansi.h"
 
 static InputStream FileInput;
+
+// The modes that show screens and read keys: the keyboard is read a byte at
+// a time unless it is the input itself; the preview at a terminal waits for
+// single key presses; the terminal is left as it was found.
+static void start_screen_session(const InputStream& input) {
+    Keyboard.shares_input = &input == &StandardInput;
+    start_terminal_session(StandardOutput.is_terminal);
+    Keyboard.key_presses = Mode == OperatingMode::OansiToDisplay && !Keyboard.shares_input &&
+                           keyboard_is_terminal();
+}
 
 static InputStream& run_converter(InputStream& input) {
     switch (Mode) {
@@ -36,6 +49,8 @@ static InputStream& run_converter(InputStream& input) {
 void run_frame(int argc, const char* const* argv) {
     open_input_fd(StandardInput, 0, "standard input");
     open_output_fd(StandardOutput, 1);
+    set_up_messages();
+    ignore_file_size_signal();
     report("%s", StartupLine);
 
     CommandLine line = parse_command_line(argc, argv);
@@ -53,6 +68,8 @@ void run_frame(int argc, const char* const* argv) {
         input = &FileInput;
     }
     input->errors_end_run = true;
+    if (Mode == OperatingMode::OansiToDisplay || Mode == OperatingMode::RunOansi)
+        start_screen_session(*input);
 
     InputStream& last = run_converter(*input);
     end_run(close_input(last) ? 0 : 255);

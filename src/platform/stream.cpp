@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/messages.h"
+#include "platform/descriptor.h"
+#include "platform/error_output.h"
 
 InputStream StandardInput;
 OutputStream StandardOutput;
@@ -17,23 +19,18 @@ int refill_input(InputStream& in) {
     // On a terminal everything written so far is shown before a read can block.
     if (StandardOutput.is_terminal)
         flush_output(StandardOutput);
-    for (;;) {
-        ssize_t n = read(in.fd, in.buffer, sizeof in.buffer);
-        if (n > 0) {
-            in.end = in.buffer + n;
-            return *in.next++;
-        }
-        if (n == 0) {
-            in.ended = true;
-            return EndOfInput;
-        }
-        if (errno == EINTR)
-            continue;
-        if (in.errors_end_run)
-            fail_run(1, "zorve: error reading %s: %s\n", in.name, std::strerror(errno));
-        in.ended = true;
-        return EndOfInput;
+    ssize_t n = read_waiting(in.fd, in.buffer, sizeof in.buffer);
+    if (n > 0) {
+        in.end = in.buffer + n;
+        return *in.next++;
     }
+    if (n < 0 && in.errors_end_run) {
+        int error = errno;
+        flush_output(StandardOutput);
+        fail_program(1, "zorve: error reading %s: %s\n", in.name, std::strerror(error));
+    }
+    in.ended = true;
+    return EndOfInput;
 }
 
 void open_input_fd(InputStream& in, int fd, const char* name) {
@@ -52,16 +49,19 @@ bool open_input_file(InputStream& in, const char* name) {
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    // Started with a standard stream closed, the system hands out its
-    // number: a file there would also be read as the keyboard, whose reads
-    // would take the file's bytes. It is moved above the three.
-    if (fd <= 2) {
-        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    // A directory opens, but holds no bytes to read: the name is one that
+    // cannot be opened, and [display] goes on to try it with ".bbs".
+    struct stat file {};
+    if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
         close(fd);
-        if (moved < 0)
-            return false;
-        fd = moved;
+        errno = EISDIR;
+        return false;
     }
+    // A file at fd 0 would also be read as the keyboard, whose reads would
+    // take the file's bytes.
+    fd = keep_off_standard_streams(fd);
+    if (fd < 0)
+        return false;
     open_input_fd(in, fd, name);
     return true;
 }
@@ -114,24 +114,6 @@ void open_output_memory(OutputStream& out, std::string* sink) {
     out.next = out.buffer;
 }
 
-bool write_all(int fd, const void* bytes, std::size_t size) {
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n > 0) {
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
 void flush_output(OutputStream& out) {
     std::size_t size = static_cast<std::size_t>(out.next - out.buffer);
     if (size == 0)
@@ -146,7 +128,7 @@ void flush_output(OutputStream& out) {
         return;
     // A closed pipe has already ended the program by its signal, as for cat.
     if (!write_all(out.fd, out.buffer, size))
-        fail_run(1, "zorve: error writing standard output: %s\n", std::strerror(errno));
+        fail_program(1, "zorve: error writing standard output: %s\n", std::strerror(errno));
 }
 
 void put_bytes_flushing(OutputStream& out, const void* bytes, std::size_t size) {

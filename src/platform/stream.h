@@ -34,8 +34,9 @@ struct OutputStream {
     unsigned char buffer[StreamBufferSize];
 };
 
-// The program's standard streams. Standard input is one buffered reader that
-// serves both as converted input and as the keyboard.
+// The program's standard streams. Standard input is one buffered reader:
+// the converted input when no file is named, the keyboard always (see
+// platform/keyboard.h).
 extern InputStream StandardInput;
 extern OutputStream StandardOutput;
 
@@ -56,15 +57,12 @@ inline std::size_t buffered(const InputStream& in) {
     return static_cast<std::size_t>(in.end - in.next);
 }
 
+// A name that cannot be opened, or names a directory: false.
 bool open_input_file(InputStream& in, const char* name);
 void open_input_fd(InputStream& in, int fd, const char* name);
 void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
 bool rewind_input(InputStream& in);  // false when the stream cannot seek
 bool close_input(InputStream& in);   // false when the close reports a failure
-
-// Writes all the bytes to the descriptor, again after an interruption;
-// false (errno set) when the system refuses them.
-bool write_all(int fd, const void* bytes, std::size_t size);
 
 void flush_output(OutputStream& out);
 

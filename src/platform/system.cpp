@@ -5,53 +5,85 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/descriptor.h"
+#include "platform/error_output.h"
+#include "platform/terminal.h"
 
 extern char** environ;
 
 namespace {
 
-// As the board's command interpreter call does, the runner waits for the
-// command and leaves the keyboard's interrupt keys to it.
+// Runs the command through /bin/sh in a process group of its own and waits
+// for it, as a shell runs a job: the command has the terminal's keyboard
+// (and its interrupt keys) while it runs, and the signals that would end the
+// run reach the command first (platform/terminal.h). The system's error
+// number comes back through a pipe that closes by itself when the shell
+// starts.
 int run_command_line(const char* command_line) {
     flush_output(StandardOutput);
+    flush_messages();
     const char* command = command_line;
     if (std::strncmp(command, CommandInterpreterPrefix, CommandInterpreterPrefixLength) == 0)
         command += CommandInterpreterPrefixLength;
-
-    struct sigaction ignore {}, old_interrupt {}, old_quit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_interrupt);
-    sigaction(SIGQUIT, &ignore, &old_quit);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
     char shell_name[] = "sh";
     char option[] = "-c";
     char* argv[] = {shell_name, option, const_cast<char*>(command), nullptr};
-    pid_t child;
-    int error = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error == 0) {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+
+    int report[2];
+    if (pipe(report) != 0)
+        return errno;
+    report[0] = keep_off_standard_streams(report[0]);
+    report[1] = keep_off_standard_streams(report[1]);
+    if (report[0] < 0 || report[1] < 0) {
+        int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return error;
+    }
+    CommandStart start = prepare_command();
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        enter_command_process(start);
+        execve("/bin/sh", argv, environ);
+        int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    int error = child < 0 ? errno : 0;
+    command_running(start, child > 0 ? child : 0);
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        command_finished(false);
+        return error;
     }
 
-    sigaction(SIGINT, &old_interrupt, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    return error;
+    int failed_start = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &failed_start, sizeof failed_start);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    bool ended_by_signal = false;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(child, &status, WUNTRACED);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done == child && WIFSTOPPED(status)) {
+            command_stopped();
+            continue;
+        }
+        ended_by_signal = done == child && WIFSIGNALED(status);
+        break;
+    }
+    command_finished(ended_by_signal);
+    return got == sizeof failed_start ? failed_start : 0;
 }
 
 LocalTime read_local_clock() {
@@ -73,6 +105,9 @@ bool open_script_file(InputStream& script, const char* name) {
     return open_input_file(script, name);
 }
 
+// The piece is stored whole or not at all: a write that fails or falls
+// short (a full disk, a file size limit) is cut back to the file's length
+// before it, so that the next piece does not continue a cut line.
 bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size) {
     int fd;
     do
@@ -80,18 +115,30 @@ bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    struct stat before {};
+    bool measured = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     bool written = write_all(fd, bytes, size);
+    if (!written && measured)
+        while (ftruncate(fd, before.st_size) < 0 && errno == EINTR) {
+        }
     bool closed = close(fd) == 0;
     return written && closed;
 }
 
 long read_caller_record_file(unsigned char* bytes, std::size_t size) {
+    // Opened without waiting, so that a FIFO of that name cannot hold the
+    // run; only a regular file is a record.
     int fd;
     do
-        fd = open(CallerFileName, O_RDONLY | O_CLOEXEC);
+        fd = open(CallerFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
+    struct stat file {};
+    if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        close(fd);
+        return -1;
+    }
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = read(fd, bytes + got, size - got);
@@ -101,7 +148,7 @@ long read_caller_record_file(unsigned char* bytes, std::size_t size) {
             break;
         } else if (errno != EINTR) {
             close(fd);
-            return -1;  // a directory of that name, or a failing disk
+            return -1;  // a failing disk
         }
     }
     close(fd);

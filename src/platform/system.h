@@ -41,8 +41,10 @@ struct SystemInterface {
     // Runs the command line ("command /c " and the command) and waits until it
     // has finished. Returns 0 when the interpreter was started (whatever the
     // command's own result), else the system's error number. The real one
-    // flushes standard output first and runs the command after the prefix
-    // through /bin/sh -c; the command shares the terminal.
+    // flushes standard output and the waiting messages first, and runs the
+    // command after the prefix through /bin/sh -c, in a process group of its
+    // own that has the terminal's keyboard while it runs; the command shares
+    // the screen.
     int (*run_command)(const char* command_line);
 
     // The current time, converted to local time.
@@ -57,12 +59,12 @@ struct SystemInterface {
 
     // Opens the named file for appending (creating it), writes the bytes as
     // they are, and closes it again; false when it cannot be opened or the
-    // bytes cannot all be written.
+    // bytes cannot all be written, and then none of them stays in the file.
     bool (*append_to_file)(const char* name, const void* bytes, std::size_t size);
 
     // Reads at most `size` bytes from the start of the caller record file.
     // Returns the number of bytes read, or -1 when the file cannot be opened
-    // or read.
+    // or read or is no regular file.
     long (*read_caller_file)(unsigned char* bytes, std::size_t size);
 };
 

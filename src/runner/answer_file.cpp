@@ -33,11 +33,25 @@ void add_caller_text(AnswerPiece& piece, const CallerRecord& record, std::size_t
     add_bytes(piece, record.bytes + offset, caller_text_length(record, offset));
 }
 
-// A piece that cannot be stored is reported, and the run goes on.
-void append_piece(const RunnerState& state, const AnswerPiece& piece) {
+// A reply is typed by a caller and read back by the sysop and by scripts
+// that show the file: its control bytes (the board's codes, ESC, DEL) are
+// left out, so that it can neither run a command nor move the screen.
+void add_reply(AnswerPiece& piece, const char* reply) {
+    for (const char* p = reply; *p != '\0'; ++p) {
+        auto b = static_cast<unsigned char>(*p);
+        if (b >= 32 && b != 127)
+            add_bytes(piece, p, 1);
+    }
+}
+
+// A piece that cannot be stored is reported, and the run goes on; the run
+// then ends with status 1.
+void append_piece(RunnerState& state, const AnswerPiece& piece) {
     const char* name = state.answer_file.name;
-    if (!System.append_to_file(name, piece.bytes, piece.size))
+    if (!System.append_to_file(name, piece.bytes, piece.size)) {
         report("Couldn't write to %s\n", name);
+        state.answers_lost = true;
+    }
 }
 
 }  // namespace
@@ -70,21 +84,19 @@ void run_store_command(RunnerState& state) {
     append_piece(state, piece);
 }
 
+// The label and the reply are one piece, written once the reply is in: a
+// line is never left waiting for its end in the file.
 void run_readln_command(RunnerState& state) {
     read_script_argument(*state.script, state.token);
-    if (state.answer_file.opened) {
-        AnswerPiece label;
-        add_text(label, "  ");
-        add_text(label, state.token.text);
-        add_text(label, ": ");
-        append_piece(state, label);
-    }
+    AnswerPiece line;
+    add_text(line, "  ");
+    add_text(line, state.token.text);
+    add_text(line, ": ");
     read_reply_line(state);
     if (state.answer_file.opened) {
-        AnswerPiece reply;
-        add_text(reply, state.token.text);
-        add_text(reply, "\n");
-        append_piece(state, reply);
+        add_reply(line, state.token.text);
+        add_text(line, "\n");
+        append_piece(state, line);
     }
 }
 

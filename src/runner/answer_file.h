@@ -1,6 +1,7 @@
 // The answer file: a log of the caller's answers that only grows. It is a
 // DOS text file on every system: each line ends with CR LF. It is opened,
-// appended to and closed again for every piece.
+// appended to and closed again for every piece, and each piece is stored
+// whole or not at all.
 #pragma once
 
 #include "runner/runner_state.h"

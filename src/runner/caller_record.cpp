@@ -184,7 +184,7 @@ void run_information_code(RunnerState& state) {
     case SelectHangUp:
         put_text("Goodbye for now...\n");
         close_input(*state.script);
-        end_run(0);
+        end_run(run_exit_status(state));
     default:
         // [quote], [length], [remain], [timeoff], [syscall]: facts only the
         // board knows; any other byte is no selector.

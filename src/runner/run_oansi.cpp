@@ -6,6 +6,7 @@
 #include "oansi_to_ansi/ansi_translation.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
+#include "platform/messages.h"
 #include "runner/caller_record.h"
 #include "runner/script_commands.h"
 #include "runner/script_readers.h"
@@ -72,5 +73,10 @@ InputStream& run_oansi(RunnerState& state, InputStream& script) {
 InputStream& run_script_file(InputStream& script) {
     RunnerState state;
     load_caller_record(state);
-    return run_oansi(state, script);
+    InputStream& last = run_oansi(state, script);
+    if (run_exit_status(state) != 0) {
+        close_input(last);
+        end_run(run_exit_status(state));
+    }
+    return last;
 }

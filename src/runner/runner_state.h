@@ -54,6 +54,7 @@ struct RunnerState {
     bool caller_loaded = false;
 
     AnswerFile answer_file;
+    bool answers_lost = false;  // a piece of the answer file could not be stored
     OnExitFile on_exit_file;
     LastKey last_key = 0;
 
@@ -68,3 +69,7 @@ struct RunnerState {
     // A command has ended the run; the main loop returns.
     bool run_over = false;
 };
+
+// The status a run ends with where it would end with 0 ([quit], [hangup],
+// the end of the script): 1 once an answer could not be stored.
+inline int run_exit_status(const RunnerState& state) { return state.answers_lost ? 1 : 0; }

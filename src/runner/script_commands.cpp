@@ -58,7 +58,7 @@ void run_quit_command(RunnerState& state) {
     close_input(*state.script);
     const char* name = state.on_exit_file.name;
     if (name[0] == '\0')
-        end_run(0);
+        end_run(run_exit_status(state));
     if (!open_script(state, name))
         fail_run(1, "Couldn't open %s\n", name);
 }

@@ -52,12 +52,11 @@ std::string difference(const std::string& got, const std::string& expected) {
 TEST(HostileInput, InputsThatAreNoRegularFile) {
     TempDir dir;
     for (const std::string& mode : AllModes) {
-        // A directory opens, but every read of it fails: reported, status 1.
+        // A directory is a name that cannot be opened.
         ProcessResult r = run_zorve({mode, dir.path()});
         EXPECT_EQ(r.status, 1) << mode;
         EXPECT_EQ(r.out, "") << mode;
-        EXPECT_EQ(r.err, Startup + "zorve: error reading " + dir.path() + ": Is a directory\n")
-            << mode;
+        EXPECT_EQ(r.err, Startup + "Couldn't open " + dir.path() + "\n") << mode;
     }
     ProcessResult from_directory = run_zorve({"-t"}, {.stdin_path = dir.path()});
     EXPECT_EQ(from_directory.status, 1);

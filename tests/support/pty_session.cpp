@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -10,18 +11,24 @@
 #include <unistd.h>
 
 PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd, bool cooked,
-                       const std::string& program) {
+                       const std::string& program)
+    : PtySession(args, PtyOptions{cwd, cooked, program}) {}
+
+PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& options) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-        if (!cooked) {
+        if (!options.cooked) {
             termios mode;
             tcgetattr(0, &mode);
             cfmakeraw(&mode);
             tcsetattr(0, TCSANOW, &mode);
         }
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+        // Standard input, output and error share the one open terminal.
+        if (options.nonblocking)
+            fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
-        const char* file = program.empty() ? ZORVE_BINARY : program.c_str();
+        const char* file = options.program.empty() ? ZORVE_BINARY : options.program.c_str();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(file));
         for (const auto& a : args)
@@ -119,3 +126,11 @@ int PtySession::wait_exit(int timeout_ms) {
     }
     return status_;
 }
+
+termios PtySession::modes() const {
+    termios mode{};
+    tcgetattr(master_, &mode);
+    return mode;
+}
+
+void PtySession::signal(int signal_number) { kill(pid_, signal_number); }

@@ -3,7 +3,15 @@
 
 #include <string>
 #include <sys/types.h>
+#include <termios.h>
 #include <vector>
+
+struct PtyOptions {
+    std::string cwd;           // working directory; empty: the test's own
+    bool cooked = false;       // the terminal's own line editing and echo, else raw mode
+    std::string program;       // run this program (looked up in PATH) instead of zorve
+    bool nonblocking = false;  // the terminal opened in non-blocking mode
+};
 
 class PtySession {
 public:
@@ -12,6 +20,7 @@ public:
     // A program (looked up in PATH) may be started in place of zorve.
     explicit PtySession(const std::vector<std::string>& args, const std::string& cwd = "",
                         bool cooked = false, const std::string& program = "");
+    PtySession(const std::vector<std::string>& args, const PtyOptions& options);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -28,6 +37,11 @@ public:
     int wait_exit(int timeout_ms = 5000);
 
     const std::string& screen() const { return seen_; }
+    // The terminal's modes now, as the program on it sees them.
+    termios modes() const;
+    // Sends the signal to the program.
+    void signal(int signal_number);
+    pid_t pid() const { return pid_; }
 
 private:
     bool pump(int timeout_ms);

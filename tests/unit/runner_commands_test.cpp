@@ -211,9 +211,10 @@ TEST(AnswerFile, APieceThatCannotBeStoredIsReportedAndTheRunGoesOn) {
     system.appends_left = 1;  // [open] succeeds, nothing after it
     Captured run = run_with_stderr("\x0fOa\r\n\x0fMk\r\n\x0fNl\r\nnext", "reply\n");
     EXPECT_EQ(run.run.out, "next");
+    // One for [store], one for the [readln] line (its label and reply are one piece).
     EXPECT_EQ(run.err, "Couldn't write to a\n"
-                       "Couldn't write to a\n"
                        "Couldn't write to a\n");
+    EXPECT_TRUE(run.run.state.answers_lost);
     EXPECT_EQ(system.appended["a"], "\r\n");
 }
 
