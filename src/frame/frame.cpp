@@ -11,24 +11,16 @@
 #include "runner/run_oansi.h"
 
 static InputStream FileInput;
+static AnsiReaderState AnsiReader;
 
-static InputStream& run_converter(InputStream& input) {
-    switch (Mode) {
-    case OperatingMode::AnsiToOansi:
-    case OperatingMode::AnsiToOansiGuarded:
-        convert_ansi_to_oansi(input);
-        return input;
-    case OperatingMode::OansiToAnsi:
-        convert_oansi_to_ansi(input);
-        return input;
-    case OperatingMode::OansiToOecc:
-        convert_oansi_to_oecc(input);
-        return input;
-    case OperatingMode::OansiToDisplay:
-        convert_oansi_to_display(input);
-        return input;
-    case OperatingMode::RunOansi:
-        return run_script_file(input);
+InputStream& run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+    switch (mode) {
+    case OperatingMode::AnsiToOansi: convert_ansi_to_oansi(input, false, ansi_reader); break;
+    case OperatingMode::AnsiToOansiGuarded: convert_ansi_to_oansi(input, true, ansi_reader); break;
+    case OperatingMode::OansiToAnsi: convert_oansi_to_ansi(input); break;
+    case OperatingMode::OansiToOecc: convert_oansi_to_oecc(input); break;
+    case OperatingMode::OansiToDisplay: convert_oansi_to_display(input); break;
+    case OperatingMode::RunOansi: return run_script_file(input);
     }
     return input;
 }
@@ -54,6 +46,6 @@ void run_frame(int argc, const char* const* argv) {
     }
     input->errors_end_run = true;
 
-    InputStream& last = run_converter(*input);
+    InputStream& last = run_converter(Mode, *input, AnsiReader);
     end_run(close_input(last) ? 0 : 255);
 }

@@ -1,0 +1,95 @@
+#include "ansi_to_oansi/replay.h"
+
+#include <cstring>
+
+namespace {
+
+// The packed colour state after a colour sequence's values, from the state
+// packed as `colour`: the plain colour code, run on a probe.
+unsigned colour_after(unsigned colour, const SequenceParameters& parameters) {
+    ColourState state = unpack_colour(colour);
+    apply_colour_values(state, parameters);
+    return pack_colour(state);
+}
+
+// A colour sequence as one change of the packed state, read off probes: the
+// state with every bit clear gives what the sequence sets, the one with every
+// bit set what it keeps as well. Each probe one bit away from those two must
+// agree with that change, or the sequence is not of that form and is not
+// remembered.
+bool colour_change_of(const SequenceParameters& parameters, ColourChange& change) {
+    unsigned set = colour_after(0, parameters);
+    unsigned keep = colour_after(0xff, parameters) & ~set;
+    for (unsigned bit = 1; bit < 0x100; bit <<= 1) {
+        for (unsigned probe : {bit, 0xff ^ bit}) {
+            if (colour_after(probe, parameters) != ((probe & keep) | set))
+                return false;
+        }
+    }
+    change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
+    return true;
+}
+
+// The text of the sequence after ESC "[" at p, where at least 16 bytes
+// follow: up to the first byte that is no digit or ";", when that is among
+// the 16 and from 32 up.
+SequenceText find_sequence_text(const unsigned char* p) {
+    Bytes16 bytes = load16(p);
+    unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
+    if (final_at == 16 || p[final_at] < 32)
+        return SequenceText{};
+    return sequence_text_at(p, final_at + 1);
+}
+
+// Where a text not remembered yet goes: an empty slot of its two, else the
+// second (a text is never all zero, as its final byte is not).
+RememberedSequence& slot_for(ReplayCache& cache, const SequenceText& text) {
+    RememberedSequence* slots = &cache.slots[first_slot_of(text)];
+    return slots[0].word[0] == 0 && slots[0].word[1] == 0 ? slots[0] : slots[1];
+}
+
+// Whether n bytes from p are their first 16 over and over, as a slot
+// replays them.
+bool repeats_first_16(const unsigned char* p, std::size_t n) {
+    return n <= 16 || std::memcmp(p, p + 16, n - 16) == 0;
+}
+
+}  // namespace
+
+void reset_replay_cache(ReplayCache& cache) { std::memset(cache.slots, 0, sizeof cache.slots); }
+
+bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& cache) {
+    constexpr std::size_t EscapeBracket = 2;
+    SequenceText text = find_sequence_text(input_at(in) + EscapeBracket);
+    if (text.length == 0)
+        return false;
+    consume_input(in, EscapeBracket);
+    SequenceParameters parameters;
+    unsigned char final_byte = 0;
+    read_control_sequence(in, parameters, final_byte);  // a whole text is never abandoned
+
+    // With room made first, a translation that fits is not flushed away and
+    // lies in the buffer after `start`.
+    const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
+    std::uint64_t before = bytes_written(StandardOutput);
+    SequenceEffect effect = act_on_sequence(colour, parameters, final_byte);
+    std::uint64_t written = bytes_written(StandardOutput) - before;
+
+    RememberedSequence& slot = slot_for(cache, text);
+    switch (effect) {
+    case SequenceEffect::Colour:
+        if (ColourChange change; colour_change_of(parameters, change))
+            slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0};
+        break;
+    case SequenceEffect::Fixed:
+        if (written <= MaxRememberedOutput && repeats_first_16(start, written)) {
+            slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written)};
+            unsigned char* output = cache.output[&slot - cache.slots];
+            std::memset(output, 0, sizeof cache.output[0]);
+            std::memcpy(output, start, written < sizeof cache.output[0] ? written : sizeof cache.output[0]);
+        }
+        break;
+    case SequenceEffect::Reported: break;  // the message must be written each time
+    }
+    return true;
+}
