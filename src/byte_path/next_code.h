@@ -21,6 +21,14 @@ inline unsigned char next_code(InputStream& in, const PlainBytes& plain, FastRun
     return b == EndOfInput ? 0 : static_cast<unsigned char>(b);
 }
 
+// The loop of a reader over one stream: act(code) for every byte that
+// next_code gives, until the stream is over.
+template <typename FastRun, typename Act>
+inline void read_codes(InputStream& in, const PlainBytes& plain, FastRun fast_run, Act act) {
+    while (unsigned char code = next_code(in, plain, fast_run))
+        act(code);
+}
+
 // A fast run for readers whose codes are short: copies the buffered plain
 // bytes and translates the codes among them that need no more than the
 // bytes at hand, while both buffers have room to spare; returns before any

@@ -16,9 +16,8 @@ constexpr auto PlainByte = plain_bytes_except<ScreenActedOn>();
 }  // namespace
 
 void convert_oansi_to_display(InputStream& in) {
-    for (;;) {
-        switch (unsigned char b = next_code(in, PlainByte, translate_plain_and_video)) {
-        case 0: return;
+    read_codes(in, PlainByte, translate_plain_and_video, [&in](unsigned char code) {
+        switch (code) {
         case CodeEnter:
             put_text(code_token(CodeEnter));
             read_keyboard_byte();
@@ -27,7 +26,7 @@ void convert_oansi_to_display(InputStream& in) {
         case CodeCheckOn:
         case CodeMore:
         case CodeMoreOn:
-        case CodeMoreOff: put_text(code_token(b)); break;
+        case CodeMoreOff: put_text(code_token(code)); break;
         case CodeClearScreen:
             // The token stays on the old screen until the key.
             put_text(code_token(CodeClearScreen));
@@ -42,7 +41,7 @@ void convert_oansi_to_display(InputStream& in) {
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        default: put(b); break;
+        default: put(code); break;
         }
-    }
+    });
 }

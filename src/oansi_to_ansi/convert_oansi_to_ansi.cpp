@@ -16,13 +16,12 @@ constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 }  // namespace
 
 void convert_oansi_to_ansi(InputStream& in) {
-    for (;;) {
-        switch (unsigned char b = next_code(in, PlainByte, translate_plain_and_video)) {
-        case 0: return;
+    read_codes(in, PlainByte, translate_plain_and_video, [&in](unsigned char code) {
+        switch (code) {
         case CodeClearScreen: put_text(ClearScreenSequence); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        default: put(b); break;
+        default: put(code); break;
         }
-    }
+    });
 }

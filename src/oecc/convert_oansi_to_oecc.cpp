@@ -61,20 +61,19 @@ BYTE_PATH_CLONES void copy_plain_and_video_tokens(InputStream& in, const PlainBy
 }  // namespace
 
 void convert_oansi_to_oecc(InputStream& in) {
-    for (;;) {
-        switch (unsigned char b = next_code(in, PlainByte, copy_plain_and_video_tokens)) {
-        case 0: return;
+    read_codes(in, PlainByte, copy_plain_and_video_tokens, [&in](unsigned char code) {
+        switch (code) {
         case CodeInformation: write_f_code_token(in); break;
         case CodeScript: write_o_code_token(in); break;
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_video_token(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
         default:
-            if (const char* token = code_token(b))
+            if (const char* token = code_token(code))
                 put_text(token);
             else
-                put(b);
+                put(code);
             break;
         }
-    }
+    });
 }
