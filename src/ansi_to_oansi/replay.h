@@ -108,12 +108,21 @@ constexpr std::array<std::uint64_t, 17> make_text_paddings(unsigned word) {
     return paddings;
 }
 
-constexpr auto FirstWordPaddings = make_text_paddings(0);
-constexpr auto SecondWordPaddings = make_text_paddings(1);
+// The constant tables of the replay, in one record, so that the fast loop
+// reaches them all from one register.
+struct Tables {
+    std::array<std::uint64_t, 17> first_word_paddings;
+    std::array<std::uint64_t, 17> second_word_paddings;
+    // The code that each packed colour state writes, made from the colour
+    // code of the plain translation.
+    std::array<ColourCode, 256> colour_codes;
+};
 
-// The code that each packed colour state writes, made by the compiler from
-// the colour code of the plain translation.
-constexpr auto ColourCodes = table_by_byte([](unsigned char colour) { return colour_code(unpack_colour(colour)); });
+constexpr Tables ReplayTables{
+    make_text_paddings(0),
+    make_text_paddings(1),
+    table_by_byte([](unsigned char colour) { return colour_code(unpack_colour(colour)); }),
+};
 
 }  // namespace replay_detail
 
@@ -121,11 +130,11 @@ constexpr auto ColourCodes = table_by_byte([](unsigned char colour) { return col
 inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     SequenceText text;
     std::memcpy(&text.word[0], p, sizeof text.word[0]);
-    text.word[0] |= replay_detail::FirstWordPaddings[length];
+    text.word[0] |= replay_detail::ReplayTables.first_word_paddings[length];
     text.word[1] = ~std::uint64_t{0};
     if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
         std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
-        text.word[1] |= replay_detail::SecondWordPaddings[length];
+        text.word[1] |= replay_detail::ReplayTables.second_word_paddings[length];
     }
     text.length = length;
     return text;
@@ -156,7 +165,7 @@ inline const RememberedSequence* remembered(const ReplayCache& cache, const Sequ
 // returns the end of its bytes.
 inline unsigned char* store_colour_code(unsigned char* q, unsigned colour) {
     static_assert(StoredSize<7> == 8);
-    return store_fixed_text(q, replay_detail::ColourCodes[colour]);
+    return store_fixed_text(q, replay_detail::ReplayTables.colour_codes[colour]);
 }
 
 // Stores the translation of a remembered sequence, not a colour, at q
