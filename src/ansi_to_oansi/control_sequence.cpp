@@ -29,25 +29,6 @@ constexpr char CursorDown[] = {CodeVideo, VideoDown, 0};
 constexpr char CursorRight[] = {CodeVideo, VideoRight, 0};
 constexpr char CursorLeft[] = {CodeVideo, VideoLeft, 0};
 
-void apply_colour_value(ColourState& colour, std::uint16_t value) {
-    switch (value) {
-    case 0: colour = ColourState{7, 0, false, false}; break;
-    case 1: colour.bright = true; break;
-    case 5: colour.blink = true; break;
-    case 8:
-        colour.foreground = 0;
-        colour.background = 0;
-        break;
-    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-        colour.foreground = value - 30;
-        break;
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-        colour.background = value - 40;
-        break;
-    default: break;  // underline, reverse video and every other value change nothing
-    }
-}
-
 }  // namespace
 
 void translate_control_sequence(InputStream& in, ColourState& colour) {
@@ -123,11 +104,6 @@ void translate_colour(ColourState& colour, const SequenceParameters& parameters)
     apply_colour_values(colour, parameters);
     ColourCode code = colour_code(colour);
     put_bytes(StandardOutput, code.text, code.length);
-}
-
-void apply_colour_values(ColourState& colour, const SequenceParameters& parameters) {
-    for (int i = 0; i < parameters.count; ++i)
-        apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {

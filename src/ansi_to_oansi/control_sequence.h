@@ -46,7 +46,30 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
 // Applies every value to the colour state, first to last, then writes the
 // code of the whole state.
 void translate_colour(ColourState& colour, const SequenceParameters& parameters);
-void apply_colour_values(ColourState& colour, const SequenceParameters& parameters);
+
+inline void apply_colour_value(ColourState& colour, std::uint16_t value) {
+    switch (value) {
+    case 0: colour = ColourState{7, 0, false, false}; break;
+    case 1: colour.bright = true; break;
+    case 5: colour.blink = true; break;
+    case 8:
+        colour.foreground = 0;
+        colour.background = 0;
+        break;
+    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+        colour.foreground = value - 30;
+        break;
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+        colour.background = value - 40;
+        break;
+    default: break;  // underline, reverse video and every other value change nothing
+    }
+}
+
+inline void apply_colour_values(ColourState& colour, const SequenceParameters& parameters) {
+    for (int i = 0; i < parameters.count; ++i)
+        apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
+}
 
 void translate_cursor_position(const SequenceParameters& parameters);
 

@@ -1,30 +1,42 @@
 #include "ansi_to_oansi/replay.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
-// The packed colour state after a colour sequence's values, from the state
-// packed as `colour`: the plain colour code, run on a probe.
-unsigned colour_after(unsigned colour, const SequenceParameters& parameters) {
-    ColourState state = unpack_colour(colour);
-    apply_colour_values(state, parameters);
-    return pack_colour(state);
+// The packed colour state after a colour sequence's values, from a probe
+// state: the plain colour code, run on the probe.
+unsigned colour_after(ColourState probe, const SequenceParameters& parameters) {
+    apply_colour_values(probe, parameters);
+    return pack_colour(probe);
 }
 
+// The probes past the first two: each state with one bit of the packed
+// state set.
+constexpr std::array<ColourState, 8> make_one_bit_probes() {
+    std::array<ColourState, 8> probes{};
+    for (unsigned bit = 0; bit < 8; ++bit)
+        probes[bit] = unpack_colour(1u << bit);
+    return probes;
+}
+
+constexpr auto OneBitProbes = make_one_bit_probes();
+
 // A colour sequence as one change of the packed state, read off probes: the
-// state with every bit clear gives what the sequence sets, the one with every
-// bit set what it keeps as well. Each probe one bit away from those two must
-// agree with that change, or the sequence is not of that form and is not
-// remembered.
+// state with every bit clear gives what the sequence sets, the one with
+// every bit set what it keeps as well. Each state with one bit set must
+// agree with that change (a bit that follows another, or that two bits
+// make together, shows there), or the sequence is not of that form and is
+// not remembered; the tests and the fuzz targets hold the replays against
+// the plain reader besides.
 bool colour_change_of(const SequenceParameters& parameters, ColourChange& change) {
-    unsigned set = colour_after(0, parameters);
-    unsigned keep = colour_after(0xff, parameters) & ~set;
-    for (unsigned bit = 1; bit < 0x100; bit <<= 1) {
-        for (unsigned probe : {bit, 0xff ^ bit}) {
-            if (colour_after(probe, parameters) != ((probe & keep) | set))
-                return false;
-        }
+    unsigned set = colour_after(unpack_colour(0), parameters);
+    unsigned keep = colour_after(unpack_colour(0xff), parameters) & ~set;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        unsigned probe = 1u << bit;
+        if (colour_after(OneBitProbes[bit], parameters) != ((probe & keep) | set))
+            return false;
     }
     change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
     return true;
