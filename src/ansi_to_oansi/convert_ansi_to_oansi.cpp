@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ansi_to_oansi/window_loop.h"
-#include "byte_path/fixed_text.h"
+#include "byte_path/byte_table.h"
 #include "byte_path/next_code.h"
 #include "byte_path/plain_bytes.h"
 #include "oansi/codes.h"

@@ -16,6 +16,7 @@
 
 #include "ansi_to_oansi/control_sequence.h"
 #include "byte_path/bytes16.h"
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "platform/stream.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
 #include "oansi/video_code.h"

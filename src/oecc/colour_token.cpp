@@ -1,5 +1,6 @@
 #include "oecc/colour_token.h"
 
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "platform/stream.h"
 

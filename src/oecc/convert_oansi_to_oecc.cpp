@@ -1,5 +1,6 @@
 #include "oecc/convert_oansi_to_oecc.h"
 
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
 #include "oansi/codes.h"
