@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
 
@@ -97,7 +96,9 @@ inline void commit_output(OutputStream& out, unsigned char* end) { out.next = en
 // between two reservations.
 inline unsigned char* output_end(const OutputStream& out) { return out.end; }
 
-// Every byte written to the stream since it was opened, flushed or not.
+// A count of the bytes written to the stream, flushed or not, that only
+// grows: what a piece of code wrote is the difference, however often the
+// buffer was flushed meanwhile.
 inline std::uint64_t bytes_written(const OutputStream& out) {
     return out.flushed + static_cast<std::uint64_t>(out.next - out.buffer);
 }
