@@ -5,25 +5,21 @@
 
 namespace {
 
-// The packed colour state after a colour sequence's values, from a probe
-// state: the plain colour code, run on the probe.
-unsigned colour_after(ColourState probe, const SequenceParameters& parameters) {
-    apply_colour_values(probe, parameters);
-    return pack_colour(probe);
-}
-
-// The probes past the first two: each state with one bit of the packed
-// state set.
-constexpr std::array<ColourState, 8> make_one_bit_probes() {
-    std::array<ColourState, 8> probes{};
+// The probe states: every bit of the packed state clear, every bit set,
+// then each state with one bit set.
+constexpr std::array<ColourState, 10> make_probes() {
+    std::array<ColourState, 10> probes{};
+    probes[0] = unpack_colour(0);
+    probes[1] = unpack_colour(0xff);
     for (unsigned bit = 0; bit < 8; ++bit)
-        probes[bit] = unpack_colour(1u << bit);
+        probes[2 + bit] = unpack_colour(1u << bit);
     return probes;
 }
 
-constexpr auto OneBitProbes = make_one_bit_probes();
+constexpr auto Probes = make_probes();
 
-// A colour sequence as one change of the packed state, read off probes: the
+// A colour sequence as one change of the packed state, read off the plain
+// colour code run on the probes, each value on every probe in turn: the
 // state with every bit clear gives what the sequence sets, the one with
 // every bit set what it keeps as well. Each state with one bit set must
 // agree with that change (a bit that follows another, or that two bits
@@ -31,11 +27,15 @@ constexpr auto OneBitProbes = make_one_bit_probes();
 // not remembered; the tests and the fuzz targets hold the replays against
 // the plain reader besides.
 bool colour_change_of(const SequenceParameters& parameters, ColourChange& change) {
-    unsigned set = colour_after(unpack_colour(0), parameters);
-    unsigned keep = colour_after(unpack_colour(0xff), parameters) & ~set;
+    std::array<ColourState, 10> states = Probes;
+    for (int i = 0; i < parameters.count; ++i)
+        for (ColourState& state : states)
+            apply_colour_value(state, static_cast<std::uint16_t>(parameters.values[i]));
+    unsigned set = pack_colour(states[0]);
+    unsigned keep = pack_colour(states[1]) & ~set;
     for (unsigned bit = 0; bit < 8; ++bit) {
         unsigned probe = 1u << bit;
-        if (colour_after(OneBitProbes[bit], parameters) != ((probe & keep) | set))
+        if (pack_colour(states[2 + bit]) != ((probe & keep) | set))
             return false;
     }
     change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
