@@ -42,17 +42,6 @@ bool colour_change_of(const SequenceParameters& parameters, ColourChange& change
     return true;
 }
 
-// The text of the sequence after ESC "[" at p, where at least 16 bytes
-// follow: up to the first byte that is no digit or ";", when that is among
-// the 16 and from 32 up.
-SequenceText find_sequence_text(const unsigned char* p) {
-    Bytes16 bytes = load16(p);
-    unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
-    if (final_at == 16 || p[final_at] < 32)
-        return SequenceText{};
-    return sequence_text_at(p, final_at + 1);
-}
-
 // Where a text not remembered yet goes: an empty slot of its two, else the
 // second (a text is never all zero, as its final byte is not).
 RememberedSequence& slot_for(ReplayCache& cache, const SequenceText& text) {

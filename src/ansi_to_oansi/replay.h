@@ -141,6 +141,17 @@ inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     return text;
 }
 
+// The text of the sequence after ESC "[" at p, where at least 16 bytes
+// follow: up to the first byte that is no digit or ";", when that is among
+// the 16 and from 32 up.
+inline SequenceText find_sequence_text(const unsigned char* p) {
+    Bytes16 bytes = load16(p);
+    unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
+    if (final_at == 16 || p[final_at] < 32)
+        return SequenceText{};
+    return sequence_text_at(p, final_at + 1);
+}
+
 // Each hash has two slots, so that two sequences of one hash met in turns
 // do not keep pushing each other out. The first of the two.
 inline std::size_t first_slot_of(const SequenceText& text) {

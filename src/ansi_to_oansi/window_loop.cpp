@@ -27,15 +27,21 @@ inline WindowMarks mark_window(const unsigned char* w) {
 }
 
 // Why the windows stopped, and the packed colour state they left.
+enum class StopAt : unsigned char {
+    Byte,         // a byte for the reader's loop: a lone ESC, a 0
+    BufferEnd,    // too few bytes left for a window
+    NewSequence,  // ESC "[" and a sequence that the cache does not remember
+};
+
 struct Stop {
-    bool at_new_sequence;  // at ESC "[" and a sequence that the cache does not remember; else
-                           // at a byte or the end of the buffer for the reader's loop
+    StopAt at;
     unsigned colour;
 };
 
 // The windows, with the positions and the packed colour state in locals:
-// copies plain bytes and replays remembered sequences, flushing the output
-// buffer when it is nearly full. It takes the bytes below 32 one by one
+// copies runs of text (the bytes below 32 among them each by its text) and
+// replays remembered sequences, flushing the output buffer when it is
+// nearly full. It takes the bytes below 32 one by one
 // off a set of bits; as a remembered sequence's final byte is never below
 // 32, where the next one stands does not wait for the end of the sequence
 // before it, so the work on one sequence overlaps the work on the next.
@@ -44,7 +50,7 @@ struct Stop {
 // header declares: such a function must say so in every declaration of it
 // (clang insists). The colour state comes and goes packed, so that it stays
 // in a register here.
-BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const PlainBytes& plain, unsigned colour,
+BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, unsigned colour,
                                      const ReplayCache& cache) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
     constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
@@ -54,13 +60,13 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const PlainBytes& plain, u
     unsigned char* q = reserve_output(StandardOutput, 0);
     unsigned char* const room_end = output_end(StandardOutput);
     // A window acts on the bytes below 32 among its first 48, reads up to 32
-    // bytes past its 64, and writes at most 64 plain bytes and
+    // bytes past its 64, and writes at most 3 bytes for each of its 64 and
     // MaxRememberedOutput bytes a sequence, 16 sequences, and 16 bytes more
     // past the output position.
     constexpr unsigned ActedOn = 48;
-    constexpr std::ptrdiff_t WindowRoom = 64 + 16 * MaxRememberedOutput + 16;
+    constexpr std::ptrdiff_t WindowRoom = 3 * 64 + 16 * MaxRememberedOutput + 16;
     static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
-    bool at_new_sequence = false;
+    StopAt stop_at = StopAt::BufferEnd;
     while (end - p >= 96) {
         if (room_end - q < WindowRoom) [[unlikely]] {
             commit_output(StandardOutput, q);
@@ -80,13 +86,14 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const PlainBytes& plain, u
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
             if (pair != EscapeBracket) {
-                unsigned char byte = w[at];
-                if (!plain[byte]) {
+                const TextByte& text = texts[w[at]];
+                if (text.length == 0) {
                     from = at;
                     done = true;
+                    stop_at = StopAt::Byte;
                     break;
                 }
-                *q++ = byte;
+                q = store_fixed_text(q, text);
                 from = at + 1;
                 continue;
             }
@@ -101,7 +108,7 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const PlainBytes& plain, u
             if (found == nullptr) {
                 from = at;
                 done = true;
-                at_new_sequence = true;
+                stop_at = StopAt::NewSequence;
                 break;
             }
             const RememberedSequence& slot = *found;
@@ -124,17 +131,57 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const PlainBytes& plain, u
     }
     commit_output(StandardOutput, q);
     consume_input(in, static_cast<std::size_t>(p - start));
-    return Stop{at_new_sequence, colour};
+    return Stop{stop_at, colour};
+}
+
+// Bytes that a sequence text needs from its ESC: ESC "[" and 16 bytes.
+constexpr std::size_t SequenceRoom = 2 + 16;
+
+bool at_escape_bracket(const InputStream& in) {
+    return buffered(in) >= SequenceRoom && input_at(in)[0] == ByteEscape && input_at(in)[1] == '[';
+}
+
+// At ESC "[", with SequenceRoom bytes buffered: replays the sequence when
+// the cache remembers it. For the last bytes of a buffer, where the windows
+// no longer fit.
+bool replay_remembered(InputStream& in, ColourState& colour, const ReplayCache& cache) {
+    SequenceText text = find_sequence_text(input_at(in) + 2);
+    if (text.length == 0)
+        return false;
+    const RememberedSequence* slot = remembered(cache, text);
+    if (slot == nullptr)
+        return false;
+    consume_input(in, 2 + text.length);
+    unsigned char* q = reserve_output(StandardOutput, MaxRememberedOutput + 16);
+    if (slot->is_colour) {
+        unsigned packed = (pack_colour(colour) & slot->change.keep) | slot->change.set;
+        colour = unpack_colour(packed);
+        q = store_colour_code(q, packed);
+    } else {
+        q = store_translation(q, cache, *slot);
+    }
+    commit_output(StandardOutput, q);
+    return true;
 }
 
 }  // namespace
 
-void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, ColourState& colour,
-                               ReplayCache& cache) {
+void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
+                               ColourState& colour, ReplayCache& cache) {
     for (;;) {
-        Stop stop = replay_windows(in, plain, pack_colour(colour), cache);
+        Stop stop = replay_windows(in, texts, pack_colour(colour), cache);
         colour = unpack_colour(stop.colour);
-        if (!stop.at_new_sequence || !translate_and_remember(in, colour, cache))
+        if (stop.at == StopAt::Byte)
+            return;
+        if (stop.at == StopAt::BufferEnd) {
+            // The sequences that still fit whole, one at a time.
+            copy_plain_bytes(in, StandardOutput, plain);
+            if (!at_escape_bracket(in))
+                return;
+            if (replay_remembered(in, colour, cache))
+                continue;
+        }
+        if (!translate_and_remember(in, colour, cache))
             return;
     }
 }
