@@ -110,7 +110,8 @@ constexpr std::array<std::uint64_t, 17> make_text_paddings(unsigned word) {
 }
 
 // The constant tables of the replay, in one record, so that the fast loop
-// reaches them all from one register.
+// reaches them all from one register. Each file that uses it has its own
+// copy (not inline): the fast loop is then built with fewer instructions.
 struct Tables {
     std::array<std::uint64_t, 17> first_word_paddings;
     std::array<std::uint64_t, 17> second_word_paddings;

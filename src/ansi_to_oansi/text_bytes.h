@@ -38,8 +38,8 @@ constexpr TextByte text_byte(unsigned char byte, bool guarded) {
     return TextByte{}.append(static_cast<char>(byte));
 }
 
-constexpr TextBytes TranslatedText = table_by_byte([](unsigned char b) { return text_byte(b, false); });
-constexpr TextBytes GuardedText = table_by_byte([](unsigned char b) { return text_byte(b, true); });
+inline constexpr TextBytes TranslatedText = table_by_byte([](unsigned char b) { return text_byte(b, false); });
+inline constexpr TextBytes GuardedText = table_by_byte([](unsigned char b) { return text_byte(b, true); });
 
 namespace text_bytes_detail {
 
