@@ -3,15 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/fuzz_run.h"
-#include "ansi_to_oansi/convert_ansi_to_oansi.h"
-#include "frame/mode.h"
+#include "support/fuzz_ansi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Mode = OperatingMode::AnsiToOansiGuarded;
-    check_reads_stop_at_the_end(data, size, [](InputStream& in) {
-        Colour = ColourState{};
-        convert_ansi_to_oansi(in);
-    });
+    fuzz_ansi_reader<true>(data, size);
     return 0;
 }

@@ -5,12 +5,10 @@
 #include <cstdint>
 
 #include "display/convert_oansi_to_display.h"
-#include "frame/mode.h"
 #include "support/fuzz_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputStream in;
-    Mode = OperatingMode::OansiToDisplay;
     auto parts = split_parts(data, size);
     if (parts.size() == 1) {
         OwnedBytes both(parts[0]);

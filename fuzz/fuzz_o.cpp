@@ -4,10 +4,8 @@
 
 #include "support/fuzz_run.h"
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
-#include "frame/mode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Mode = OperatingMode::OansiToAnsi;
     check_reads_stop_at_the_end(data, size, [](InputStream& in) {
         convert_oansi_to_ansi(in);
     });

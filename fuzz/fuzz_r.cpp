@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/mode.h"
 #include "platform/system.h"
 #include "runner/caller_record.h"
 #include "runner/run_oansi.h"
@@ -103,7 +102,6 @@ long read_memory_caller_file(unsigned char* bytes, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputStream script;
-    Mode = OperatingMode::RunOansi;
     auto parts = split_parts(data, size);
     parts.resize(std::max<std::size_t>(parts.size(), 2));
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,4 +72,31 @@ int split_into_reads(const std::uint8_t* data, std::size_t size) {
     }
     close(ends[0]);
     return ends[1];
+}
+
+namespace {
+
+int MessagesFile = -1;
+int SavedStandardError = -1;
+
+}  // namespace
+
+void start_capturing_messages() {
+    if (MessagesFile < 0)
+        MessagesFile = memfd_create("messages", MFD_CLOEXEC);
+    if (MessagesFile < 0 || ftruncate(MessagesFile, 0) != 0 || lseek(MessagesFile, 0, SEEK_SET) != 0)
+        __builtin_trap();
+    SavedStandardError = dup(2);
+    if (SavedStandardError < 0 || dup2(MessagesFile, 2) < 0)
+        __builtin_trap();
+}
+
+std::string stop_capturing_messages() {
+    dup2(SavedStandardError, 2);
+    close(SavedStandardError);
+    off_t size = lseek(MessagesFile, 0, SEEK_CUR);
+    std::string messages(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && pread(MessagesFile, messages.data(), messages.size(), 0) != size)
+        __builtin_trap();
+    return messages;
 }

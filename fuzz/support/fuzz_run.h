@@ -71,6 +71,31 @@ private:
 // Returns the descriptor to read, or -1.
 int split_into_reads(const std::uint8_t* data, std::size_t size);
 
+// Standard error of the program, read into a string while a comparison
+// needs it (the fuzzer has it closed otherwise).
+void start_capturing_messages();
+std::string stop_capturing_messages();
+
+// Runs the converter and a reference converter on the input; what they
+// write on standard output and, in order, on standard error must be the
+// same.
+template <typename Converter, typename Reference>
+void check_same_as_reference(const std::uint8_t* data, std::size_t size, Converter convert,
+                             Reference reference) {
+    static InputStream in;
+    static std::string output, expected;
+    open_input_memory(in, data, size);
+    start_capturing_messages();
+    run_fuzzed({}, [&] { convert(in); }, &output);
+    std::string messages = stop_capturing_messages();
+    open_input_memory(in, data, size);
+    start_capturing_messages();
+    run_fuzzed({}, [&] { reference(in); }, &expected);
+    std::string expected_messages = stop_capturing_messages();
+    if (output != expected || messages != expected_messages)
+        __builtin_trap();
+}
+
 // Runs a converter of a whole file three times: on the input as it is; on
 // a copy followed by bytes that look like codes, as a file buffer holds
 // what an earlier read left behind its end; and through a descriptor whose

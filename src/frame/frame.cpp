@@ -14,6 +14,7 @@
 #include "runner/run_oansi.h"
 
 static InputStream FileInput;
+static AnsiReaderState AnsiReader;
 
 // The modes that show screens and read keys: the keyboard is read a byte at
 // a time unless it is the input itself; the preview at a terminal waits for
@@ -25,23 +26,14 @@ static void start_screen_session(const InputStream& input) {
                            keyboard_is_terminal();
 }
 
-static InputStream& run_converter(InputStream& input) {
-    switch (Mode) {
-    case OperatingMode::AnsiToOansi:
-    case OperatingMode::AnsiToOansiGuarded:
-        convert_ansi_to_oansi(input);
-        return input;
-    case OperatingMode::OansiToAnsi:
-        convert_oansi_to_ansi(input);
-        return input;
-    case OperatingMode::OansiToOecc:
-        convert_oansi_to_oecc(input);
-        return input;
-    case OperatingMode::OansiToDisplay:
-        convert_oansi_to_display(input);
-        return input;
-    case OperatingMode::RunOansi:
-        return run_script_file(input);
+InputStream& run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+    switch (mode) {
+    case OperatingMode::AnsiToOansi: convert_ansi_to_oansi(input, false, ansi_reader); break;
+    case OperatingMode::AnsiToOansiGuarded: convert_ansi_to_oansi(input, true, ansi_reader); break;
+    case OperatingMode::OansiToAnsi: convert_oansi_to_ansi(input); break;
+    case OperatingMode::OansiToOecc: convert_oansi_to_oecc(input); break;
+    case OperatingMode::OansiToDisplay: convert_oansi_to_display(input); break;
+    case OperatingMode::RunOansi: return run_script_file(input);
     }
     return input;
 }
@@ -71,6 +63,6 @@ void run_frame(int argc, const char* const* argv) {
     if (Mode == OperatingMode::OansiToDisplay || Mode == OperatingMode::RunOansi)
         start_screen_session(*input);
 
-    InputStream& last = run_converter(*input);
+    InputStream& last = run_converter(Mode, *input, AnsiReader);
     end_run(close_input(last) ? 0 : 255);
 }

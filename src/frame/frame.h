@@ -2,4 +2,14 @@
 // converter, close, exit status.
 #pragma once
 
+#include "ansi_to_oansi/convert_ansi_to_oansi.h"
+#include "frame/mode.h"
+#include "platform/stream.h"
+
 [[noreturn]] void run_frame(int argc, const char* const* argv);
+
+// Runs the converter of the mode on the open input, the Ansi reader with
+// its state in ansi_reader; returns the input that is current at the end
+// (the runner's may be another file than the one given), for the caller to
+// close.
+InputStream& run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader);

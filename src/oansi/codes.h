@@ -33,8 +33,26 @@ constexpr unsigned char VideoRight = 6;           // ^V ^F
 constexpr unsigned char VideoClearToEnd = 7;      // ^V ^G
 constexpr unsigned char VideoCursorPosition = 8;  // ^V ^H row column
 
+// The number of argument bytes that follow a video code: the attribute of
+// ^V ^A, the row and column of ^V ^H; none for the others.
+constexpr unsigned video_argument_count(unsigned char video_code) {
+    return video_code == VideoAttribute ? 1 : video_code == VideoCursorPosition ? 2 : 0;
+}
+
+// The letter after ^O of the menu, at which the preview pauses.
+constexpr unsigned char ScriptMenuLetter = 'R';
+
 // The letter after ^P that takes a second letter.
 constexpr unsigned char FileLineLetter = 'L';
+
+// The bytes that the readers of screens (the preview and the runner) act on
+// where a new character or code is expected: 0, which ends the stream, and
+// every top-level code but ^G, ^H and ^I, which a screen shows as bell,
+// backspace and tab.
+constexpr unsigned char ScreenActedOn[] = {
+    0,           CodeEnter,       CodeCheckOff, CodeCheckOn, CodeMore,  CodeMoreOn, CodeInformation,
+    CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,
+};
 
 // One byte of PC text-mode colour.
 using ScreenAttribute = std::uint8_t;

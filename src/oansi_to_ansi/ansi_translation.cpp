@@ -1,63 +1,59 @@
 #include "oansi_to_ansi/ansi_translation.h"
 
-#include <array>
 #include <cstring>
 
-#include "oansi_to_ansi/plain_and_video_run.h"
+#include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
+#include "byte_path/next_code.h"
+#include "oansi/video_code.h"
 
 const char ClearScreenSequence[] = "\x1b[H\x1b[0;37;40m\x1b[2J\x1b[1;1H";
 
 namespace {
 
-struct VideoText {
-    unsigned char code;
-    const char* text;
-};
+// The text of each video code that has no argument, by code byte; the
+// others have none (length 0).
+using VideoText = FixedText<7>;
 
-constexpr VideoText VideoTexts[] = {
-    {VideoBlink, "\x1b[5m"}, {VideoUp, "\x1b[1A"},    {VideoDown, "\x1b[1B"},
-    {VideoLeft, "\x1b[1D"},  {VideoRight, "\x1b[1C"}, {VideoClearToEnd, "\x1b[K"},
-};
-
-// The fixed text of each video code that has no argument, by code byte,
-// with its length (0: no such code), 4 bytes at most.
-struct FixedVideoText {
-    unsigned char length;
-    char text[4];
-};
-
-constexpr std::array<FixedVideoText, 256> make_video_table() {
-    std::array<FixedVideoText, 256> table{};
-    for (const VideoText& v : VideoTexts) {
-        unsigned n = 0;
-        while (v.text[n] != 0) {
-            table[v.code].text[n] = v.text[n];
-            ++n;
-        }
-        table[v.code].length = static_cast<unsigned char>(n);
+constexpr VideoText video_text(unsigned char code) {
+    switch (code) {
+    case VideoBlink: return VideoText{}.append("\x1b[5m");
+    case VideoUp: return VideoText{}.append("\x1b[1A");
+    case VideoDown: return VideoText{}.append("\x1b[1B");
+    case VideoLeft: return VideoText{}.append("\x1b[1D");
+    case VideoRight: return VideoText{}.append("\x1b[1C");
+    case VideoClearToEnd: return VideoText{}.append("\x1b[K");
+    default: return VideoText{};
     }
-    return table;
 }
 
-constexpr auto VideoTable = make_video_table();
+constexpr auto VideoTexts = table_by_byte(video_text);
 
-// The bytes of an incomplete code, as they were read.
-void write_code_bytes(const unsigned char* bytes, std::size_t count) {
-    put_bytes(StandardOutput, bytes, count);
+// The colour sequence of an attribute: ESC "[0;", "5;" for blink, "1;" for
+// bright, then "3f;4b" and "m", always both colours. 14 bytes at most.
+using AttributeSequence = FixedText<15>;
+
+constexpr AttributeSequence attribute_sequence(ScreenAttribute attribute) {
+    AttributeSequence sequence;
+    sequence.append("\x1b[0;");
+    if (is_blinking(attribute))
+        sequence.append("5;");
+    if (is_bright(attribute))
+        sequence.append("1;");
+    sequence.append('3').append(static_cast<char>('0' + pc_to_ansi_colour(foreground_of(attribute))));
+    sequence.append(';');
+    sequence.append('4').append(static_cast<char>('0' + pc_to_ansi_colour(background_of(attribute))));
+    sequence.append('m');
+    return sequence;
 }
 
-void write_cursor_position(InputStream& in) {
-    int row = get(in);
-    if (row == EndOfInput) {
-        const unsigned char read[] = {CodeVideo, VideoCursorPosition};
-        return write_code_bytes(read, sizeof read);
-    }
-    int column = get(in);
-    if (column == EndOfInput) {
-        const unsigned char read[] = {CodeVideo, VideoCursorPosition,
-                                      static_cast<unsigned char>(row)};
-        return write_code_bytes(read, sizeof read);
-    }
+constexpr auto AttributeSequences = table_by_byte(attribute_sequence);
+
+unsigned char* store_attribute_sequence(unsigned char* q, ScreenAttribute attribute) {
+    return store_fixed_text(q, AttributeSequences[attribute]);
+}
+
+void write_cursor_position(unsigned char row, unsigned char column) {
     put(ByteEscape);
     put('[');
     put_decimal(StandardOutput, row);
@@ -66,80 +62,29 @@ void write_cursor_position(InputStream& in) {
     put('H');
 }
 
-// The colour sequence of every attribute, made once by the compiler:
-// ESC "[0;", "5;" for blink, "1;" for bright, then "3f;4b" and "m", always
-// both colours. 14 bytes at most; written 16 at a time.
-struct AttributeSequence {
-    unsigned char length;
-    char text[16];
-};
-
-constexpr AttributeSequence make_attribute_sequence(ScreenAttribute attribute) {
-    AttributeSequence sequence{};
-    unsigned n = 0;
-    for (char c : {'\x1b', '[', '0', ';'})
-        sequence.text[n++] = c;
-    if (is_blinking(attribute)) {
-        sequence.text[n++] = '5';
-        sequence.text[n++] = ';';
-    }
-    if (is_bright(attribute)) {
-        sequence.text[n++] = '1';
-        sequence.text[n++] = ';';
-    }
-    sequence.text[n++] = '3';
-    sequence.text[n++] = static_cast<char>('0' + pc_to_ansi_colour(foreground_of(attribute)));
-    sequence.text[n++] = ';';
-    sequence.text[n++] = '4';
-    sequence.text[n++] = static_cast<char>('0' + pc_to_ansi_colour(background_of(attribute)));
-    sequence.text[n++] = 'm';
-    sequence.length = static_cast<unsigned char>(n);
-    return sequence;
-}
-
-constexpr std::array<AttributeSequence, 256> make_attribute_sequences() {
-    std::array<AttributeSequence, 256> sequences{};
-    for (unsigned a = 0; a < 256; ++a)
-        sequences[a] = make_attribute_sequence(static_cast<ScreenAttribute>(a));
-    return sequences;
-}
-
-constexpr auto AttributeSequences = make_attribute_sequences();
-
 }  // namespace
 
 void write_ansi_attribute(ScreenAttribute attribute) {
-    const AttributeSequence& sequence = AttributeSequences[attribute];
-    unsigned char* q = reserve_output(StandardOutput, sizeof sequence.text);
-    std::memcpy(q, sequence.text, sizeof sequence.text);
-    StandardOutput.next = q + sequence.length;
+    unsigned char* q = reserve_output(StandardOutput, StoredSize<15>);
+    commit_output(StandardOutput, store_attribute_sequence(q, attribute));
 }
 
 void write_ansi_video_code(InputStream& in) {
-    int code = get(in);
-    if (code == EndOfInput) {
-        put(CodeVideo);
-        return;
-    }
-    if (code == VideoAttribute) {
-        int attribute = get(in);
-        if (attribute == EndOfInput) {
-            const unsigned char read[] = {CodeVideo, VideoAttribute};
-            return write_code_bytes(read, sizeof read);
+    VideoCode video = read_video_code(in);
+    if (video.complete) {
+        if (video.code() == VideoAttribute)
+            return write_ansi_attribute(video.bytes[2]);
+        if (video.code() == VideoCursorPosition)
+            return write_cursor_position(video.bytes[2], video.bytes[3]);
+        if (const VideoText& text = VideoTexts[video.code()]; text.length != 0) {
+            unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
+            commit_output(StandardOutput, store_fixed_text(q, text));
+            return;
         }
-        return write_ansi_attribute(static_cast<ScreenAttribute>(attribute));
     }
-    if (code == VideoCursorPosition)
-        return write_cursor_position(in);
-    if (const FixedVideoText& fixed = VideoTable[code]; fixed.length != 0) {
-        unsigned char* q = reserve_output(StandardOutput, sizeof fixed.text);
-        std::memcpy(q, fixed.text, sizeof fixed.text);
-        StandardOutput.next = q + fixed.length;
-        return;
-    }
-    // No video code: both bytes pass; what follows is read as ordinary input.
-    put(CodeVideo);
-    put(static_cast<unsigned char>(code));
+    // No video code, or the input ended inside one: its bytes as they were
+    // read; what follows is read as ordinary input.
+    write_as_read(video);
 }
 
 void expand_repeat_code(InputStream& in) {
@@ -151,7 +96,8 @@ void expand_repeat_code(InputStream& in) {
     int count = get(in);
     if (count == EndOfInput) {
         const unsigned char read[] = {CodeRepeat, static_cast<unsigned char>(character)};
-        return write_code_bytes(read, sizeof read);
+        put_bytes(StandardOutput, read, sizeof read);
+        return;
     }
     unsigned char run[255];
     std::memset(run, character, static_cast<std::size_t>(count));
@@ -162,15 +108,12 @@ namespace {
 
 // Kept apart from the function that the header declares: a function built
 // in two copies must say so in every declaration of it (clang insists).
-BYTE_PATH_CLONES void translate_run(InputStream& in, const std::array<bool, 256>& plain) {
-    translate_plain_and_video_run<sizeof(AttributeSequence::text)>(
-        in, plain, VideoTable, [](unsigned char* q, ScreenAttribute attribute) {
-            const AttributeSequence& sequence = AttributeSequences[attribute];
-            std::memcpy(q, sequence.text, sizeof sequence.text);
-            return q + sequence.length;
-        });
+BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
+    copy_plain_and_codes<StoredSize<15>>(in, plain, [](unsigned char*& q, const unsigned char* code) {
+        return store_video_code(q, code, VideoTexts, store_attribute_sequence);
+    });
 }
 
 }  // namespace
 
-void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain) { translate_run(in, plain); }
+void translate_plain_and_video(InputStream& in, const PlainBytes& plain) { translate_run(in, plain); }

@@ -2,8 +2,7 @@
 // -o, -d and -r. Each piece writes to standard output.
 #pragma once
 
-#include <array>
-
+#include "byte_path/plain_bytes.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
 
@@ -25,9 +24,9 @@ void write_ansi_video_code(InputStream& in);
 // inside the code, its bytes read so far are written as they were.
 void expand_repeat_code(InputStream& in);
 
-// The fast part of a reader's loop: copies the buffered plain bytes
-// (plain[b] true; every byte from 32 up must be plain) and translates the
-// ^V codes among them that need no more than the bytes at hand (colour,
-// blink, cursor moves, clear to end of line), while both buffers have room
-// to spare. Returns before any other byte, leaving it to the reader's loop.
-void translate_plain_and_video(InputStream& in, const std::array<bool, 256>& plain);
+// The fast run of these readers' loops (see next_code): copies the buffered
+// plain bytes (plain[b] true) and translates the ^V codes among them that
+// need no more than the bytes at hand (colour, blink, cursor moves, clear to
+// end of line), while both buffers have room to spare. Returns before any
+// other byte, leaving it to the reader's loop.
+void translate_plain_and_video(InputStream& in, const PlainBytes& plain);

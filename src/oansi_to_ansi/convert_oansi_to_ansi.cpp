@@ -1,7 +1,6 @@
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
 
-#include <array>
-
+#include "byte_path/next_code.h"
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
 
@@ -12,22 +11,17 @@ namespace {
 // is read here as a code of its own.
 constexpr unsigned char ActedOn[] = {0, CodeClearScreen, CodeVideo, CodeRepeat};
 
-constexpr auto PlainByte = plain_bytes_except(ActedOn);
+constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 
 }  // namespace
 
 void convert_oansi_to_ansi(InputStream& in) {
-    for (;;) {
-        translate_plain_and_video(in, PlainByte);
-        copy_plain_bytes(in, StandardOutput, PlainByte);
-        int b = get(in);
-        switch (b) {
-        case 0:
-        case EndOfInput: return;
+    read_codes(in, PlainByte, translate_plain_and_video, [&in](unsigned char code) {
+        switch (code) {
         case CodeClearScreen: put_text(ClearScreenSequence); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        default: put(static_cast<unsigned char>(b)); break;
+        default: put(code); break;
         }
-    }
+    });
 }

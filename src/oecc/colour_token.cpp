@@ -1,8 +1,7 @@
 #include "oecc/colour_token.h"
 
-#include <array>
-#include <cstring>
-
+#include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
 #include "platform/stream.h"
 
 namespace {
@@ -17,52 +16,26 @@ constexpr const char* BrightColourNames[8] = {
     "lightred", "lightmangenta", "yellow", "white",
 };
 
-// The token of every attribute, made once by the compiler from the names
-// above: "[", the foreground, " on " and the background unless it is black,
-// "]", then "[blink]" for blink. 34 bytes at most.
-struct ColourToken {
-    unsigned char length;
-    char text[ColourTokenRoom - 1];
-};
-
-constexpr void append(ColourToken& token, const char* text) {
-    while (*text != 0)
-        token.text[token.length++] = *text++;
-}
-
-constexpr ColourToken make_colour_token(ScreenAttribute attribute) {
-    ColourToken token{};
-    append(token, "[");
+// The token of an attribute: "[", the foreground, " on " and the background
+// unless it is black, "]", then "[blink]" for blink.
+constexpr ColourToken colour_token(ScreenAttribute attribute) {
+    ColourToken token;
+    token.append("[");
     const auto& foreground_names = is_bright(attribute) ? BrightColourNames : ColourNames;
-    append(token, foreground_names[foreground_of(attribute)]);
-    if (int background = background_of(attribute)) {
-        append(token, " on ");
-        append(token, ColourNames[background]);
-    }
-    append(token, "]");
+    token.append(foreground_names[foreground_of(attribute)]);
+    if (int background = background_of(attribute))
+        token.append(" on ").append(ColourNames[background]);
+    token.append("]");
     if (is_blinking(attribute))
-        append(token, "[blink]");
+        token.append("[blink]");
     return token;
 }
 
-constexpr std::array<ColourToken, 256> make_colour_tokens() {
-    std::array<ColourToken, 256> tokens{};
-    for (unsigned a = 0; a < 256; ++a)
-        tokens[a] = make_colour_token(static_cast<ScreenAttribute>(a));
-    return tokens;
-}
-
-constexpr auto ColourTokens = make_colour_tokens();
-
 }  // namespace
 
-unsigned char* write_colour_token_at(unsigned char* q, ScreenAttribute attribute) {
-    const ColourToken& token = ColourTokens[attribute];
-    std::memcpy(q, token.text, sizeof token.text);
-    return q + token.length;
-}
+const std::array<ColourToken, 256> ColourTokens = table_by_byte(colour_token);
 
 void write_colour_token(ScreenAttribute attribute) {
     unsigned char* q = reserve_output(StandardOutput, ColourTokenRoom);
-    StandardOutput.next = write_colour_token_at(q, attribute);
+    commit_output(StandardOutput, write_colour_token_at(q, attribute));
 }

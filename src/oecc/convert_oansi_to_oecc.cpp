@@ -1,13 +1,11 @@
 #include "oecc/convert_oansi_to_oecc.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
+#include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
+#include "byte_path/next_code.h"
 #include "oansi/codes.h"
+#include "oansi/video_code.h"
 #include "oansi_to_ansi/ansi_translation.h"
-#include "oansi_to_ansi/plain_and_video_run.h"
 #include "oecc/colour_token.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
@@ -15,107 +13,68 @@
 namespace {
 
 // The end byte and the codes that read argument bytes.
-constexpr unsigned char EndOrArguments[] = {0,         CodeInformation, CodeScript,
-                                            CodeFile,  CodeVideo,       CodeRepeat};
+constexpr unsigned char EndOrArguments[] = {0, CodeInformation, CodeScript, CodeFile, CodeVideo, CodeRepeat};
 
-// Bytes copied unchanged: those with no token that start no code.
-constexpr std::array<bool, 256> make_plain_table() {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < 256; ++b)
-        plain[b] = code_token(static_cast<unsigned char>(b)) == nullptr;
+constexpr bool is_acted_on(unsigned char b) {
     for (unsigned char c : EndOrArguments)
-        plain[c] = false;
-    return plain;
+        if (b == c)
+            return true;
+    return code_token(b) != nullptr;
 }
 
-constexpr auto PlainByte = make_plain_table();
+// Bytes copied unchanged: those with no token that start no code.
+constexpr auto ActedOn = table_by_byte(is_acted_on);
+constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 
 // Called right after ^V. A cursor position has no token: ^V ^H and its row
 // and column bytes are copied. When the input ends inside the code, the
 // bytes read so far are written.
 void write_video_token(InputStream& in) {
-    int code = get(in);
-    if (code == EndOfInput) {
-        put(CodeVideo);
-        return;
+    VideoCode video = read_video_code(in);
+    if (video.complete) {
+        if (video.code() == VideoAttribute)
+            return write_colour_token(video.bytes[2]);
+        if (const char* token = video_token(video.code()))
+            return put_text(token);
     }
-    if (code == VideoAttribute) {
-        int attribute = get(in);
-        if (attribute == EndOfInput) {
-            put(CodeVideo);
-            put(VideoAttribute);
-            return;
-        }
-        write_colour_token(static_cast<ScreenAttribute>(attribute));
-        return;
-    }
-    if (const char* token = video_token(static_cast<unsigned char>(code))) {
-        put_text(token);
-        return;
-    }
-    put(CodeVideo);
-    put(static_cast<unsigned char>(code));
-    if (code != VideoCursorPosition)
-        return;
-    for (int i = 0; i < 2; ++i) {
-        int b = get(in);
-        if (b == EndOfInput)
-            return;
-        put(static_cast<unsigned char>(b));
-    }
+    write_as_read(video);
 }
 
-// The token of each video code that has one, by code byte, with its
-// length (0: none), 8 bytes at most, for the fast part of the loop.
-struct FixedVideoToken {
-    unsigned char length;
-    char text[8];
-};
+// The token of each video code that has one, by code byte (length 0: none),
+// for the fast part of the loop.
+using VideoToken = FixedText<7>;
 
-constexpr std::array<FixedVideoToken, 256> make_video_tokens() {
-    std::array<FixedVideoToken, 256> tokens{};
-    for (unsigned v = 0; v < 256; ++v) {
-        if (const char* token = video_token(static_cast<unsigned char>(v))) {
-            unsigned n = 0;
-            while (token[n] != 0) {
-                tokens[v].text[n] = token[n];
-                ++n;
-            }
-            tokens[v].length = static_cast<unsigned char>(n);
-        }
-    }
-    return tokens;
+constexpr VideoToken fixed_video_token(unsigned char code) {
+    const char* token = video_token(code);
+    return token != nullptr ? VideoToken{}.append(token) : VideoToken{};
 }
 
-constexpr auto VideoTokens = make_video_tokens();
+constexpr auto VideoTokens = table_by_byte(fixed_video_token);
 
 // The fast part of the loop: copies the buffered plain bytes and writes the
 // tokens of the colour codes and of the other video codes that have one.
-BYTE_PATH_CLONES void copy_plain_and_video_tokens(InputStream& in) {
-    translate_plain_and_video_run<ColourTokenRoom>(in, PlainByte, VideoTokens, write_colour_token_at);
+BYTE_PATH_CLONES void copy_plain_and_video_tokens(InputStream& in, const PlainBytes& plain) {
+    copy_plain_and_codes<ColourTokenRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) {
+        return store_video_code(q, code, VideoTokens, write_colour_token_at);
+    });
 }
 
 }  // namespace
 
 void convert_oansi_to_oecc(InputStream& in) {
-    for (;;) {
-        copy_plain_and_video_tokens(in);
-        copy_plain_bytes(in, StandardOutput, PlainByte);
-        int b = get(in);
-        switch (b) {
-        case 0:
-        case EndOfInput: return;
+    read_codes(in, PlainByte, copy_plain_and_video_tokens, [&in](unsigned char code) {
+        switch (code) {
         case CodeInformation: write_f_code_token(in); break;
         case CodeScript: write_o_code_token(in); break;
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_video_token(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
         default:
-            if (const char* token = code_token(static_cast<unsigned char>(b)))
+            if (const char* token = code_token(code))
                 put_text(token);
             else
-                put(static_cast<unsigned char>(b));
+                put(code);
             break;
         }
-    }
+    });
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+#include "byte_path/byte_table.h"
+
 namespace token_spellings_detail {
 
 struct Spelling {
@@ -16,10 +18,12 @@ struct Spelling {
 
 template <std::size_t N>
 constexpr std::array<const char*, 256> table_of(const Spelling (&spellings)[N]) {
-    std::array<const char*, 256> table{};
-    for (const Spelling& s : spellings)
-        table[s.byte] = s.token;
-    return table;
+    return table_by_byte([&spellings](unsigned char b) -> const char* {
+        for (const Spelling& s : spellings)
+            if (s.byte == b)
+                return s.token;
+        return nullptr;
+    });
 }
 
 // Codes of one byte that have a token of their own.

@@ -3,16 +3,13 @@
 #include <array>
 #include <cstddef>
 
-#include "frame/mode.h"
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
-#include "platform/keyboard.h"
 
 namespace {
 
 using TokenTable = std::array<const char*, 256>;
 
-constexpr unsigned char MenuLetter = 'R';
 constexpr unsigned char InformationCode[] = {CodeInformation};
 constexpr unsigned char ScriptCode[] = {CodeScript};
 constexpr unsigned char FileCode[] = {CodeFile};
@@ -40,11 +37,10 @@ void write_f_code_token(InputStream& in) {
     write_token_or_code(InformationCode, get(in), InformationTokens);
 }
 
-void write_o_code_token(InputStream& in) {
+int write_o_code_token(InputStream& in) {
     int letter = get(in);
     write_token_or_code(ScriptCode, letter, ScriptTokens);
-    if (letter == MenuLetter && Mode == OperatingMode::OansiToDisplay)
-        read_keyboard_byte();  // the preview's pause at a menu: any one key
+    return letter;
 }
 
 void write_p_code_token(InputStream& in) {

@@ -10,8 +10,8 @@
 // nothing more is read.
 void write_f_code_token(InputStream& in);
 
-// In mode -d, "[menu]" (^O R) is followed by one key read, whose byte is
-// dropped; in every other mode nothing is read from the keyboard here.
-void write_o_code_token(InputStream& in);
+// Returns the letter read (EndOfInput when the input ended before it), so
+// that the preview can pause at "[menu]"; no token writer reads the keyboard.
+int write_o_code_token(InputStream& in);
 
 void write_p_code_token(InputStream& in);

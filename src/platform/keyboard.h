@@ -25,7 +25,7 @@ int wait_for_keyboard_byte();
 // visible while it waits; a key already buffered, or the end already seen,
 // needs no flush.
 inline int read_keyboard_byte() {
-    if (StandardInput.next != StandardInput.end) [[likely]]
-        return *StandardInput.next++;
+    if (buffered(StandardInput) != 0) [[likely]]
+        return get(StandardInput);
     return wait_for_keyboard_byte();
 }

@@ -120,6 +120,7 @@ void flush_output(OutputStream& out) {
         return;
     // Emptied first, so that the failure message below does not flush again.
     out.next = out.buffer;
+    out.flushed += size;
     if (out.sink) {
         out.sink->append(reinterpret_cast<const char*>(out.buffer), size);
         return;

@@ -2,13 +2,10 @@
 // file descriptor or by memory behind the same inline fast path.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "platform/bytes16.h"
 
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
@@ -31,6 +28,7 @@ struct OutputStream {
     int fd = -1;                      // -1: a memory stream
     std::string* sink = nullptr;      // memory stream: where flushed bytes go
     bool is_terminal = false;
+    std::uint64_t flushed = 0;  // bytes that flushes have taken from the buffer so far
     unsigned char buffer[StreamBufferSize];
 };
 
@@ -57,6 +55,13 @@ inline std::size_t buffered(const InputStream& in) {
     return static_cast<std::size_t>(in.end - in.next);
 }
 
+// The buffered bytes not read yet, from input_at(in) up to input_end(in),
+// for the loops that look at many at once; consume_input takes the first n
+// of them as read.
+inline const unsigned char* input_at(const InputStream& in) { return in.next; }
+inline const unsigned char* input_end(const InputStream& in) { return in.end; }
+inline void consume_input(InputStream& in, std::size_t n) { in.next += n; }
+
 // A name that cannot be opened, or names a directory: false.
 bool open_input_file(InputStream& in, const char* name);
 void open_input_fd(InputStream& in, int fd, const char* name);
@@ -73,62 +78,27 @@ inline void put(OutputStream& out, unsigned char c) {
 }
 
 // Makes room for n more bytes (at most StreamBufferSize), flushing when the
-// buffer has less, and returns where they go: write them there, then move
-// out.next past them. For codes of a few bytes, one check instead of one a byte.
+// buffer has less, and returns where they go: write them there, then
+// commit_output the end of what was written. For codes of a few bytes, one
+// check instead of one a byte.
 inline unsigned char* reserve_output(OutputStream& out, std::size_t n) {
     if (static_cast<std::size_t>(out.end - out.next) < n) [[unlikely]]
         flush_output(out);
     return out.next;
 }
 
-// The table of a reader's plain bytes: every byte but the listed ones, the
-// codes the reader acts on and 0.
-template <typename Bytes>
-constexpr std::array<bool, 256> plain_bytes_except(const Bytes& acted_on) {
-    std::array<bool, 256> plain{};
-    plain.fill(true);
-    for (unsigned char c : acted_on)
-        plain[c] = false;
-    return plain;
-}
+// Takes the bytes written from the position reserve_output gave up to end.
+inline void commit_output(OutputStream& out, unsigned char* end) { out.next = end; }
 
-// Copies the run of buffered input bytes b for which plain[b] is true,
-// straight from the input buffer into the output buffer, and stops before
-// the first other byte or when the input buffer is empty. Every byte from 32
-// up must be plain (every code of the board's format is below 32): sixteen
-// bytes at a time are copied while none of them is below 32. The pointers
-// live in locals while copying: a byte stored through out.next could
-// otherwise be the compiler's reason to reload every pointer after every byte.
-template <typename Table>
-inline void copy_plain_bytes(InputStream& in, OutputStream& out, const Table& plain) {
-    const unsigned char* p = in.next;
-    const unsigned char* const end = in.end;
-    unsigned char* q = out.next;
-    for (;;) {
-        if (end - p >= 16 && out.end - q >= 16) {
-            // All sixteen are stored; only those before the first control
-            // byte count.
-            Bytes16 bytes = load16(p);
-            store16(q, bytes);
-            unsigned n = first_marked(bytes < 32);
-            p += n;
-            q += n;
-            if (n == 16)
-                continue;
-        } else if (p == end) {
-            break;
-        } else if (q == out.end) {
-            out.next = q;
-            flush_output(out);
-            q = out.next;
-            continue;
-        }
-        if (!plain[*p])
-            break;
-        *q++ = *p++;
-    }
-    out.next = q;
-    in.next = p;
+// The end of the room in the buffer, for loops that write many codes
+// between two reservations.
+inline unsigned char* output_end(const OutputStream& out) { return out.end; }
+
+// A count of the bytes written to the stream, flushed or not, that only
+// grows: what a piece of code wrote is the difference, however often the
+// buffer was flushed meanwhile.
+inline std::uint64_t bytes_written(const OutputStream& out) {
+    return out.flushed + static_cast<std::uint64_t>(out.next - out.buffer);
 }
 
 // put_bytes for more than 16 bytes, or when they do not fit in the buffer:

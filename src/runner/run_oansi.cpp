@@ -1,7 +1,6 @@
 #include "runner/run_oansi.h"
 
-#include <array>
-
+#include "byte_path/next_code.h"
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
 #include "oecc/token_spellings.h"
@@ -16,11 +15,7 @@ namespace {
 constexpr unsigned char LineFeed = 10;
 
 // Bytes shown as they are: all but 0 and the codes the runner acts on.
-constexpr unsigned char ActedOn[] = {
-    0,           CodeEnter,       CodeCheckOff, CodeCheckOn, CodeMore,  CodeMoreOn, CodeInformation,
-    CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,
-};
-constexpr auto PlainForRunner = plain_bytes_except(ActedOn);
+constexpr auto PlainForRunner = plain_bytes_except<ScreenActedOn>();
 
 // ^A: waits for a line; everything typed up to its LF is dropped.
 void pause_for_enter(RunnerState& state) {
@@ -44,16 +39,15 @@ InputStream& run_oansi(RunnerState& state, InputStream& script) {
     state.script = &script;
     for (;;) {
         InputStream& in = *state.script;
-        copy_plain_bytes(in, StandardOutput, PlainForRunner);
-        int b = get(in);
-        if (b == 0 || b == EndOfInput)
+        unsigned char b = next_code(in, PlainForRunner, translate_plain_and_video);
+        if (b == 0)
             return in;
         switch (b) {
         case CodeEnter: pause_for_enter(state); break;
         case CodeCheckOff:
         case CodeCheckOn:
         case CodeMoreOn:
-        case CodeMoreOff: put_text(code_token(static_cast<unsigned char>(b))); break;
+        case CodeMoreOff: put_text(code_token(b)); break;
         case CodeMore: pause_for_more(state); break;
         case CodeInformation: run_information_code(state); break;
         case CodeClearScreen: put_text(ClearScreenSequence); break;
@@ -65,7 +59,7 @@ InputStream& run_oansi(RunnerState& state, InputStream& script) {
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        default: put(static_cast<unsigned char>(b)); break;
+        default: put(b); break;
         }
     }
 }

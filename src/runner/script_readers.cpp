@@ -25,16 +25,30 @@ constexpr unsigned char upper_case(unsigned char b) {
     return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
+// One byte from read(); a CR takes the byte after it along, the LF of its
+// line end, whatever that byte is.
+template <typename Read>
+int read_taking_line_end(Read read) {
+    int b = read();
+    if (b == CarriageReturn)
+        read();
+    return b;
+}
+
+constexpr bool ends_line(int b) { return b == EndOfInput || b == LineFeed || b == CarriageReturn; }
+
+int next_script_byte(InputStream& script) {
+    return read_taking_line_end([&script] { return get(script); });
+}
+
 void read_argument(InputStream& script, TokenBuffer& token, bool upper) {
     std::size_t count = 0;
     while (count < MaxTokenLength) {
-        int b = get(script);
+        int b = next_script_byte(script);
         if (b == EndOfInput)
             break;
         if (ArgumentTerminator[b]) {
-            if (b == CarriageReturn)
-                get(script);  // the LF of the line end, whatever it is
-            else
+            if (b != CarriageReturn)
                 unget(script);
             break;
         }
@@ -55,14 +69,7 @@ void read_script_argument_upper(InputStream& script, TokenBuffer& token) {
 }
 
 void skip_script_line(InputStream& script) {
-    for (;;) {
-        int b = get(script);
-        if (b == EndOfInput || b == LineFeed)
-            return;
-        if (b == CarriageReturn) {
-            get(script);
-            return;
-        }
+    while (!ends_line(next_script_byte(script))) {
     }
 }
 
@@ -77,13 +84,9 @@ void read_reply_line(RunnerState& state) {
     TokenBuffer& token = state.token;
     std::size_t count = 0;
     while (count < MaxTokenLength) {
-        int b = read_caller_key(state);
-        if (b == EndOfInput || b == LineFeed)
+        int b = read_taking_line_end([&state] { return read_caller_key(state); });
+        if (ends_line(b))
             break;
-        if (b == CarriageReturn) {
-            read_caller_key(state);
-            break;
-        }
         token.text[count++] = static_cast<char>(b);
     }
     token.text[count] = '\0';

@@ -5,26 +5,21 @@
 #include <string>
 
 #include "platform/stream.h"
-#include "support/in_process.h"
 #include "support/process.h"
+#include "support/reader_run.h"
 
 // Writes StreamBufferSize - split plain bytes `filler`, then the sample, to
-// a file in dir; converts the file and returns what was written after the
-// filler.
-template <typename Converter>
-std::string convert_split_file(Converter converter, const std::string& sample, std::size_t split,
-                               const TempDir& dir, char filler = 'p') {
+// a file in dir; converts the file by the reader of the mode with `keys`
+// typed, and returns the run with what was written after the filler.
+inline ReaderRun convert_split_file(OperatingMode mode, const std::string& sample, std::size_t split,
+                                    const TempDir& dir, const std::string& keys = "", char filler = 'p') {
     static InputStream file;
     const std::string path = dir.file("split-input");
     write_file(path, std::string(StreamBufferSize - split, filler) + sample);
     if (!open_input_file(file, path.c_str()))
-        return "(cannot open " + path + ")";
-    std::string out;
-    {
-        CapturedOutput output;
-        converter(file);
-        out = output.bytes();
-    }
+        return {"(cannot open " + path + ")"};
+    ReaderRun run = run_reader(mode, file, keys);
     close_input(file);
-    return out.substr(out.size() < StreamBufferSize - split ? out.size() : StreamBufferSize - split);
+    run.out.erase(0, std::min(run.out.size(), StreamBufferSize - split));
+    return run;
 }

@@ -40,16 +40,6 @@ private:
     std::string keys_;
 };
 
-// Runs converter(input stream over the bytes) and returns what it wrote.
-template <typename Converter>
-std::string convert_bytes(Converter converter, const std::string& input) {
-    static InputStream in;
-    open_input_memory(in, input.data(), input.size());
-    CapturedOutput output;
-    converter(in);
-    return output.bytes();
-}
-
 // Bytes from a literal that may hold NULs: bytes("a\0b").
 template <std::size_t N>
 std::string bytes(const char (&literal)[N]) {

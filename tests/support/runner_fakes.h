@@ -14,7 +14,7 @@
 #include "runner/caller_record.h"
 #include "runner/run_oansi.h"
 #include "runner/runner_state.h"
-#include "support/in_process.h"
+#include "support/reader_run.h"
 
 // Installs itself as `System` for as long as it lives.
 class FakeSystem {
@@ -110,7 +110,9 @@ inline std::string caller_file_bytes(const CallerFields& fields) {
 }
 
 // One run of a script from the start state, with the keys typed on
-// standard input; the state is kept for a look at it afterwards.
+// standard input; the state is kept for a look at it afterwards. Its
+// messages stay on standard error, where the tests of the commands that
+// end the program look for them.
 struct ScriptRun {
     std::string out;
     std::size_t keys_left = 0;  // typed bytes never read
@@ -121,11 +123,14 @@ inline ScriptRun run_script(const std::string& script, const std::string& keys =
     static InputStream in;
     ScriptRun run;
     open_input_memory(in, script.data(), script.size());
-    TypedKeys typed(keys);
-    CapturedOutput output;
-    load_caller_record(run.state);
-    run_oansi(run.state, in);
-    run.out = output.bytes();
-    run.keys_left = typed.unread();
+    ReaderRun reader = run_in_process(
+        keys,
+        [&] {
+            load_caller_record(run.state);
+            run_oansi(run.state, in);
+        },
+        Messages::Passed);
+    run.out = reader.out;
+    run.keys_left = reader.keys_left;
     return run;
 }

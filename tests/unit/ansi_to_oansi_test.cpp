@@ -3,9 +3,8 @@
 
 #include <string>
 
-#include "ansi_to_oansi/convert_ansi_to_oansi.h"
-#include "frame/mode.h"
-#include "support/in_process.h"
+#include "ansi_to_oansi/control_sequence.h"
+#include "support/reader_run.h"
 
 namespace {
 
@@ -16,25 +15,10 @@ struct Case {
     std::string err = "";
 };
 
-// Runs one conversion from the start state of a run; standard error is
-// captured through a pipe so that its order against stdout can be checked.
-struct Conversion {
-    std::string out;
-    std::string err;
-};
-
-Conversion convert(const std::string& input, OperatingMode mode) {
-    Mode = mode;
-    Colour = ColourState{};
-    testing::internal::CaptureStderr();
-    std::string out = convert_bytes(convert_ansi_to_oansi, input);
-    std::string err = testing::internal::GetCapturedStderr();
-    Mode = OperatingMode::AnsiToOansi;
-    return {out, err};
-}
+ReaderRun convert(const std::string& input, OperatingMode mode) { return run_reader(mode, input); }
 
 void check(const Case& c, OperatingMode mode) {
-    Conversion result = convert(c.input, mode);
+    ReaderRun result = convert(c.input, mode);
     EXPECT_EQ(result.out, c.out) << c.name;
     EXPECT_EQ(result.err, c.err) << c.name;
 }

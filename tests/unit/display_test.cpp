@@ -4,11 +4,9 @@
 #include <map>
 #include <string>
 
-#include "display/convert_oansi_to_display.h"
-#include "frame/mode.h"
 #include "oansi_to_ansi/ansi_translation.h"
 #include "support/buffer_split.h"
-#include "support/in_process.h"
+#include "support/reader_run.h"
 
 namespace {
 
@@ -25,11 +23,9 @@ const std::string Cls = ClearScreenSequence;
 // Converts the input with `keys` waiting on standard input; checks the
 // output and how many keys were taken.
 void check(const Case& c, const std::string& keys = "abc") {
-    Mode = OperatingMode::OansiToDisplay;
-    TypedKeys typed(keys);
-    EXPECT_EQ(convert_bytes(convert_oansi_to_display, c.input), c.out) << c.name;
-    EXPECT_EQ(keys.size() - typed.unread(), c.keys_read) << c.name;
-    Mode = OperatingMode::AnsiToOansi;
+    ReaderRun run = run_reader(OperatingMode::OansiToDisplay, c.input, keys);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(keys.size() - run.keys_left, c.keys_read) << c.name;
 }
 
 TEST(Display, PausesTakeOneKeyEach) {
@@ -115,33 +111,21 @@ TEST(Display, InputIsStandardInput) {
         {"a 0 taken as a key does not end the preview", bytes("\x01\0" "a"), "[enter]a"},
         {"the key read at the end returns", "a\x01", "a[enter]"},
     };
-    Mode = OperatingMode::OansiToDisplay;
-    for (const auto& c : cases) {
-        TypedKeys input(c.input);
-        CapturedOutput output;
-        convert_oansi_to_display(StandardInput);
-        EXPECT_EQ(output.bytes(), c.out) << c.name;
-    }
-    Mode = OperatingMode::AnsiToOansi;
+    for (const auto& c : cases)
+        EXPECT_EQ(run_reader_on_standard_input(OperatingMode::OansiToDisplay, c.input).out, c.out) << c.name;
 }
 
 // Wherever a read of the file ends inside a code, the screen is the same
 // as from memory, and each pause still takes one key.
 TEST(Display, CodesSplitAcrossReads) {
-    Mode = OperatingMode::OansiToDisplay;
     const std::string sample = "\x16\x01\x1f\x16\x08\x05\x0a\x01\x06\x0c\x0fRx\x10LA\x19-\x03\x0c\x16\x09" "end";
-    std::string expected;
-    {
-        TypedKeys keys("kkk");
-        expected = convert_bytes(convert_oansi_to_display, sample);
-    }
+    const std::string expected = run_reader(OperatingMode::OansiToDisplay, sample, "kkk").out;
     TempDir dir;
     for (std::size_t split = 0; split <= sample.size(); ++split) {
-        TypedKeys keys("kkk");
-        EXPECT_EQ(convert_split_file(convert_oansi_to_display, sample, split, dir), expected) << split;
-        EXPECT_EQ(keys.unread(), 0u) << split;
+        ReaderRun run = convert_split_file(OperatingMode::OansiToDisplay, sample, split, dir, "kkk");
+        EXPECT_EQ(run.out, expected) << split;
+        EXPECT_EQ(run.keys_left, 0u) << split;
     }
-    Mode = OperatingMode::AnsiToOansi;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // plain bytes copied in blocks, and in the Ansi reader sequences met before
 // replayed from a table. With one byte per read those shortcuts never come
 // into play, so the same input delivered both ways must convert to the
-// same bytes.
+// same bytes; and the Ansi reader, on every input, to what the first plain
+// reader (before any shortcut) writes, messages included.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,53 +12,40 @@
 #include <thread>
 #include <unistd.h>
 
-#include "ansi_to_oansi/convert_ansi_to_oansi.h"
-#include "display/convert_oansi_to_display.h"
-#include "frame/mode.h"
-#include "oansi_to_ansi/convert_oansi_to_ansi.h"
-#include "oecc/convert_oansi_to_oecc.h"
-#include "support/in_process.h"
+#include "support/plain_ansi_reader.h"
 #include "support/process.h"
+#include "support/reader_run.h"
 
 namespace {
 
 struct Reader {
     const char* name;
     OperatingMode mode;
-    void (*convert)(InputStream&);
 };
 
 const Reader AnsiReaders[] = {
-    {"-t", OperatingMode::AnsiToOansi, convert_ansi_to_oansi},
-    {"-a", OperatingMode::AnsiToOansiGuarded, convert_ansi_to_oansi},
+    {"-t", OperatingMode::AnsiToOansi},
+    {"-a", OperatingMode::AnsiToOansiGuarded},
 };
 
 const Reader OansiReaders[] = {
-    {"-o", OperatingMode::OansiToAnsi, convert_oansi_to_ansi},
-    {"-e", OperatingMode::OansiToOecc, convert_oansi_to_oecc},
-    {"-d", OperatingMode::OansiToDisplay, convert_oansi_to_display},
+    {"-o", OperatingMode::OansiToAnsi},
+    {"-e", OperatingMode::OansiToOecc},
+    {"-d", OperatingMode::OansiToDisplay},
 };
 
-std::string run(const Reader& reader, InputStream& in) {
-    Mode = reader.mode;
-    Colour = ColourState{};
-    TypedKeys no_keys("");
-    testing::internal::CaptureStderr();
-    std::string out;
-    {
-        CapturedOutput output;
-        reader.convert(in);
-        out = output.bytes();
-    }
-    out += "\n--- stderr ---\n" + testing::internal::GetCapturedStderr();
-    Mode = OperatingMode::AnsiToOansi;
-    return out;
-}
+std::string both_streams(const ReaderRun& run) { return run.out + "\n--- stderr ---\n" + run.err; }
 
 std::string convert_from_memory(const Reader& reader, const std::string& input) {
+    return both_streams(run_reader(reader.mode, input));
+}
+
+// What the plain reader writes for the input, in the same form.
+std::string convert_plainly(const Reader& reader, const std::string& input) {
     static InputStream in;
     open_input_memory(in, input.data(), input.size());
-    return run(reader, in);
+    bool guarded = reader.mode == OperatingMode::AnsiToOansiGuarded;
+    return both_streams(run_in_process("", [&] { plain_convert_ansi_to_oansi(in, guarded); }));
 }
 
 // A packet socket hands out exactly one byte per read.
@@ -73,10 +61,20 @@ std::string convert_one_byte_at_a_time(const Reader& reader, const std::string& 
     });
     static InputStream in;
     open_input_fd(in, fds[0], "packets");
-    std::string out = run(reader, in);
+    std::string out = both_streams(run_reader(reader.mode, in));
     close(fds[0]);  // ends the writer if the reader stopped early
     writer.join();
     return out;
+}
+
+// The Ansi readers: the same bytes from memory, one byte a read, and by the
+// plain reader.
+void check_ansi_readers(const std::string& ansi, const std::string& what) {
+    for (const auto& reader : AnsiReaders) {
+        std::string fast = convert_from_memory(reader, ansi);
+        EXPECT_EQ(fast, convert_one_byte_at_a_time(reader, ansi)) << reader.name << " " << what;
+        EXPECT_EQ(fast, convert_plainly(reader, ansi)) << reader.name << " " << what;
+    }
 }
 
 // Deterministic input that is mostly what art files hold, with every kind of
@@ -151,11 +149,8 @@ TEST(FastPath, SameBytesAsOneByteReads) {
     std::string oansi_of_corpus;
     for (const auto& file : corpus_files()) {
         std::string ansi = read_file(file);
-        for (const auto& reader : AnsiReaders)
-            EXPECT_EQ(convert_from_memory(reader, ansi), convert_one_byte_at_a_time(reader, ansi))
-                << reader.name << " " << file;
-        oansi_of_corpus = convert_from_memory(AnsiReaders[0], ansi);
-        oansi_of_corpus.resize(oansi_of_corpus.find("\n--- stderr ---\n"));
+        check_ansi_readers(ansi, file);
+        oansi_of_corpus = run_reader(OperatingMode::AnsiToOansi, ansi).out;
         for (const auto& reader : OansiReaders)
             EXPECT_EQ(convert_from_memory(reader, oansi_of_corpus),
                       convert_one_byte_at_a_time(reader, oansi_of_corpus))
@@ -165,10 +160,7 @@ TEST(FastPath, SameBytesAsOneByteReads) {
 
 TEST(FastPath, SameBytesOnGeneratedInput) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        std::string ansi = generated_ansi(seed, 60000);
-        for (const auto& reader : AnsiReaders)
-            EXPECT_EQ(convert_from_memory(reader, ansi), convert_one_byte_at_a_time(reader, ansi))
-                << reader.name << " seed " << seed;
+        check_ansi_readers(generated_ansi(seed, 60000), "seed " + std::to_string(seed));
         std::string oansi = generated_oansi(seed, 60000);
         for (const auto& reader : OansiReaders)
             EXPECT_EQ(convert_from_memory(reader, oansi), convert_one_byte_at_a_time(reader, oansi))

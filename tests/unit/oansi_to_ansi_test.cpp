@@ -5,8 +5,7 @@
 #include <string>
 
 #include "oansi_to_ansi/ansi_translation.h"
-#include "oansi_to_ansi/convert_oansi_to_ansi.h"
-#include "support/in_process.h"
+#include "support/reader_run.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ struct Case {
 const std::string ESC = "\x1b";
 const std::string Cls = ClearScreenSequence;
 
-std::string to_ansi(const std::string& input) { return convert_bytes(convert_oansi_to_ansi, input); }
+std::string to_ansi(const std::string& input) { return run_reader(OperatingMode::OansiToAnsi, input).out; }
 
 void check_cases(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c)

@@ -5,11 +5,10 @@
 #include <map>
 #include <string>
 
-#include "frame/mode.h"
-#include "oecc/convert_oansi_to_oecc.h"
+#include "oecc/colour_token.h"
 #include "oecc/token_writers.h"
 #include "support/buffer_split.h"
-#include "support/in_process.h"
+#include "support/reader_run.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ struct Case {
     std::string out;
 };
 
-std::string to_oecc(const std::string& input) { return convert_bytes(convert_oansi_to_oecc, input); }
+std::string to_oecc(const std::string& input) { return run_reader(OperatingMode::OansiToOecc, input).out; }
 
 void check_cases(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c)
@@ -30,7 +29,8 @@ std::string byte(int b) { return std::string(1, static_cast<char>(b)); }
 
 // Runs one writer on the argument bytes, followed by a marker byte that the
 // writer must leave unread; returns what it wrote.
-std::string write_token(void (*writer)(InputStream&), const std::string& arguments) {
+template <typename Writer>
+std::string write_token(Writer writer, const std::string& arguments) {
     static InputStream in;
     const std::string input = arguments + "~";
     open_input_memory(in, input.data(), input.size());
@@ -42,7 +42,8 @@ std::string write_token(void (*writer)(InputStream&), const std::string& argumen
 
 // For every argument byte: its token from the table, else the code bytes
 // and the argument unchanged.
-void check_every_argument(void (*writer)(InputStream&), const std::string& code,
+template <typename Writer>
+void check_every_argument(Writer writer, const std::string& code,
                           const std::map<int, std::string>& tokens) {
     const std::string before = code.substr(1);  // ^P L: the L is an argument too
     for (int b = 0; b < 256; ++b) {
@@ -70,7 +71,6 @@ TEST(TokenWriters, EveryScriptLetter) {
         {'O', "[open]"}, {'P', "[post]"},   {'Q', "[quit]"},   {'R', "[menu]"},    {'S', "[display]"},
         {'T', "[top]"},  {'U', "[choice]"}, {'V', "[goto]"},
     };
-    Mode = OperatingMode::OansiToOecc;
     check_every_argument(write_o_code_token, "\x0f", tokens);
 }
 
@@ -83,27 +83,29 @@ TEST(TokenWriters, EveryFileAndLineLetter) {
                           {'N', "[nline]"}, {'P', "[pline]"}, {'S', "[sline]"}});
 }
 
-// The menu pauses for one key in the preview, and only there.
+// The menu pauses for one key in the preview, and only there: the token
+// writer reads no key itself and gives back the letter, for the preview to
+// make its key read after "[menu]".
 TEST(TokenWriters, MenuReadsAKeyOnlyInThePreview) {
-    for (auto [mode, unread] : {std::pair{OperatingMode::OansiToOecc, 2u},
-                                {OperatingMode::OansiToDisplay, 1u},
-                                {OperatingMode::RunOansi, 2u}}) {
-        Mode = mode;
-        TypedKeys keys("xy");
-        EXPECT_EQ(write_token(write_o_code_token, "R"), "[menu]");
-        EXPECT_EQ(keys.unread(), unread) << static_cast<int>(mode);
-        write_token(write_o_code_token, "S");  // no other letter reads a key
-        EXPECT_EQ(keys.unread(), unread) << static_cast<int>(mode);
+    TypedKeys keys("xy");
+    int letter = 0;
+    EXPECT_EQ(write_token([&letter](InputStream& in) { letter = write_o_code_token(in); }, "R"), "[menu]");
+    EXPECT_EQ(letter, 'R');
+    EXPECT_EQ(write_token([&letter](InputStream& in) { letter = write_o_code_token(in); }, "S"), "[display]");
+    EXPECT_EQ(letter, 'S');
+    EXPECT_EQ(keys.unread(), 2u);
+
+    for (auto [mode, unread] : {std::pair{OperatingMode::OansiToOecc, 2u}, {OperatingMode::OansiToDisplay, 1u}}) {
+        ReaderRun menu = run_reader(mode, "\x0fR", "xy");
+        EXPECT_EQ(menu.out, "[menu]");
+        EXPECT_EQ(menu.keys_left, unread) << static_cast<int>(mode);
+        EXPECT_EQ(run_reader(mode, "\x0fS", "xy").keys_left, 2u) << static_cast<int>(mode);  // no other letter reads a key
     }
-    // At the end of standard input the key read returns and the writer ends.
-    Mode = OperatingMode::OansiToDisplay;
-    TypedKeys none("");
-    EXPECT_EQ(write_token(write_o_code_token, "R"), "[menu]");
-    Mode = OperatingMode::AnsiToOansi;
+    // At the end of standard input the key read returns and the preview goes on.
+    EXPECT_EQ(run_reader(OperatingMode::OansiToDisplay, "\x0fR", "").out, "[menu]");
 }
 
 TEST(TokenWriters, InputEndsBeforeTheArgument) {
-    Mode = OperatingMode::OansiToOecc;
     const Case cases[] = {
         {"^F last", "a\x06", "a\x06"},
         {"^O last", "a\x0f", "a\x0f"},
@@ -189,8 +191,6 @@ TEST(OansiToOecc, EveryByteAndVideoCode) {
 }
 
 TEST(OansiToOecc, CodesWithArguments) {
-    Mode = OperatingMode::OansiToOecc;
-    TypedKeys keys("k");
     const Case cases[] = {
         {"^F ^L is the length, not a clear", "\x06\x0c", "[length]"},
         {"^F ^A", "\x06\x01", "[quote]"},
@@ -205,9 +205,11 @@ TEST(OansiToOecc, CodesWithArguments) {
         {"^P L high byte", "\x10L\xc4", "\x10L\xc4"},
         {"^P B", "\x10" "B", "\x10" "B"},
     };
-    check_cases(std::begin(cases), std::end(cases));
-    EXPECT_EQ(keys.unread(), 1u);
-    Mode = OperatingMode::AnsiToOansi;
+    for (const Case& c : cases) {
+        ReaderRun run = run_reader(OperatingMode::OansiToOecc, c.input, "k");
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.keys_left, 1u) << c.name;
+    }
 }
 
 TEST(OansiToOecc, VideoCodes) {
@@ -245,14 +247,12 @@ TEST(OansiToOecc, Repeats) {
 // Wherever a read of the file ends inside a code, the text is the same as
 // from memory.
 TEST(OansiToOecc, CodesSplitAcrossReads) {
-    Mode = OperatingMode::OansiToOecc;
     const std::string sample = "\x16\x01\x1f\x16\x08\x05\x0a\x16\x02\x06\x0c\x0fS\x10LA\x10" "B"
                                "\x19-\x03\x16\x09\x0c" "end";
     const std::string expected = to_oecc(sample);
     TempDir dir;
     for (std::size_t split = 0; split <= sample.size(); ++split)
-        EXPECT_EQ(convert_split_file(convert_oansi_to_oecc, sample, split, dir), expected) << split;
-    Mode = OperatingMode::AnsiToOansi;
+        EXPECT_EQ(convert_split_file(OperatingMode::OansiToOecc, sample, split, dir).out, expected) << split;
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "ansi_to_oansi/control_sequence.h"
+
+#include <cstring>
+
+#include "platform/messages.h"
+
+namespace {
+
+void store_value(SequenceParameters& parameters, std::uint16_t value) {
+    // Values after the tenth are dropped: they neither act nor echo.
+    if (parameters.count < MaxSequenceValues)
+        parameters.values[parameters.count++] = static_cast<std::int16_t>(value);
+}
+
+void echo_unsupported(const SequenceParameters& parameters, unsigned char final_byte) {
+    put(ByteEscape);
+    put('[');
+    for (int i = 0; i < parameters.count; ++i) {
+        if (i > 0)
+            put(';');
+        put_decimal(StandardOutput, parameters.values[i]);
+    }
+    report("Unsupported ANSIcode: %c\n", final_byte);
+    put(final_byte);
+}
+
+constexpr char CursorUp[] = {CodeVideo, VideoUp, 0};
+constexpr char CursorDown[] = {CodeVideo, VideoDown, 0};
+constexpr char CursorRight[] = {CodeVideo, VideoRight, 0};
+constexpr char CursorLeft[] = {CodeVideo, VideoLeft, 0};
+
+}  // namespace
+
+void translate_control_sequence(InputStream& in, ColourState& colour) {
+    SequenceParameters parameters;
+    unsigned char final_byte = 0;
+    if (read_control_sequence(in, parameters, final_byte))
+        act_on_sequence(colour, parameters, final_byte);
+}
+
+bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
+    std::uint16_t value = 0;
+    for (;;) {
+        int byte = get(in);
+        if (byte == 0 || byte == EndOfInput)
+            return false;
+        if (byte == ';') {
+            store_value(parameters, value);
+            value = 0;
+        } else if (byte >= '0' && byte <= '9') {
+            value = static_cast<std::uint16_t>(value * 10 + (byte - '0'));
+        } else {
+            store_value(parameters, value);
+            final_byte = static_cast<unsigned char>(byte);
+            return true;
+        }
+    }
+}
+
+SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,
+                               unsigned char final_byte) {
+    auto first = static_cast<std::uint16_t>(parameters.values[0]);
+    switch (final_byte) {
+    case 'A': write_repeated(CursorUp, first, 1); return SequenceEffect::Fixed;
+    case 'B': write_repeated(CursorDown, first, 1); return SequenceEffect::Fixed;
+    case 'C': write_repeated(CursorRight, first, 1); return SequenceEffect::Fixed;
+    case 'D': write_repeated(CursorLeft, first, 1); return SequenceEffect::Fixed;
+    case 'H':
+    case 'f': translate_cursor_position(parameters); return SequenceEffect::Fixed;
+    case 'J': put(CodeClearScreen); return SequenceEffect::Fixed;
+    case 'K':
+        put(CodeVideo);
+        put(VideoClearToEnd);
+        return SequenceEffect::Fixed;
+    case 'm': translate_colour(colour, parameters); return SequenceEffect::Colour;
+    case 'p': report("Keyboard reassignment removed\n"); return SequenceEffect::Reported;
+    default: echo_unsupported(parameters, final_byte); return SequenceEffect::Reported;
+    }
+}
+
+void write_repeated(const char* text, std::uint16_t count, std::uint16_t default_count) {
+    if (count == 0)
+        count = default_count;
+    std::size_t size = std::strlen(text);
+    unsigned left = count;
+    if (size > 0 && size <= 8) {
+        // As many copies as fit in 16 bytes, written 16 bytes at a time.
+        unsigned per_block = static_cast<unsigned>(16 / size);
+        unsigned char block[16];
+        for (unsigned i = 0; i < per_block; ++i)
+            std::memcpy(block + i * size, text, size);
+        while (left >= per_block) {
+            unsigned char* q = reserve_output(StandardOutput, sizeof block);
+            std::memcpy(q, block, sizeof block);
+            commit_output(StandardOutput, q + per_block * size);
+            left -= per_block;
+        }
+    }
+    for (; left > 0; --left)
+        put_bytes(StandardOutput, text, size);
+}
+
+void translate_colour(ColourState& colour, const SequenceParameters& parameters) {
+    apply_colour_values(colour, parameters);
+    ColourCode code = colour_code(colour);
+    put_bytes(StandardOutput, code.text, code.length);
+}
+
+void translate_cursor_position(const SequenceParameters& parameters) {
+    int row = parameters.values[0];
+    int column = parameters.values[1];
+    if (row < 1)
+        row = 1;
+    if (column < 1)
+        column = 1;
+    put(CodeVideo);
+    put(VideoCursorPosition);
+    put(static_cast<unsigned char>(row));
+    // Column 26 would be the byte 26, which the board takes as end of file:
+    // column 25 and one step right instead.
+    if (column == 26) {
+        put(25);
+        put(CodeVideo);
+        put(VideoRight);
+    } else {
+        put(static_cast<unsigned char>(column));
+    }
+}

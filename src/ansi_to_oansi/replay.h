@@ -1,0 +1,193 @@
+// The Ansi reader's replay cache. Art files repeat a few sequences
+// thousands of times, and what a sequence writes follows from its bytes: a
+// colour sequence is one change of the colour state whatever the state is,
+// and the other translations that write no message use no state at all. So
+// a small table, indexed by a hash of the bytes after ESC "[", remembers
+// what the plain translation (control_sequence.h) did for each sequence of
+// at most 16 bytes, and a sequence met again is replayed instead of parsed.
+// Nothing here says what a sequence does: every entry is taken from a run
+// of the plain translation.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "ansi_to_oansi/control_sequence.h"
+#include "byte_path/bytes16.h"
+#include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
+#include "platform/stream.h"
+
+// The colour state packed into one byte, the screen attribute: PC colour
+// numbers, bright in bit 3 and blink in bit 7.
+constexpr unsigned pack_colour(const ColourState& c) {
+    return static_cast<unsigned>(ansi_to_pc_colour(c.foreground)) |
+           static_cast<unsigned>(ansi_to_pc_colour(c.background)) << AttributeBackgroundShift |
+           (c.bright ? AttributeBright : 0u) | (c.blink ? AttributeBlink : 0u);
+}
+
+constexpr ColourState unpack_colour(unsigned colour) {
+    auto attribute = static_cast<ScreenAttribute>(colour);
+    return ColourState{pc_to_ansi_colour(foreground_of(attribute)), pc_to_ansi_colour(background_of(attribute)),
+                       is_bright(attribute), is_blinking(attribute)};
+}
+
+// A colour sequence as one change of the packed state:
+// colour = (colour & keep) | set.
+struct ColourChange {
+    unsigned char keep;
+    unsigned char set;
+};
+
+// A sequence as it stands in the input: the bytes after ESC "[" up to and
+// including the final byte, in two words, with every byte after them 0xff.
+// That padding keeps texts of different lengths apart (a shorter text ends
+// in a final byte where a longer one has a digit or ";", and a final byte
+// 0xff is followed by 0xff where the longer text would go on) and no text
+// all 0, as an empty slot is. Only a final byte from 32 up is remembered:
+// so a text that matches a remembered one is a whole sequence, its final
+// byte one that no byte below 32 (which would be acted on as well) stands in for.
+struct SequenceText {
+    std::uint64_t word[2];
+    unsigned length;  // 0: no final byte among the next 16 bytes, or one below 32
+};
+
+// 32 bytes, so that a slot's place is a hash shifted.
+struct alignas(32) RememberedSequence {
+    std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot, which no text matches
+    bool is_colour;
+    ColourChange change;    // a colour sequence
+    unsigned char written;  // any other: its bytes of output, the first 16 kept apart
+};
+
+// A remembered translation writes at most this many bytes, repeating its
+// first 16 from there on (a 2-byte cursor move up to 80 times).
+constexpr unsigned MaxRememberedOutput = 160;
+
+constexpr unsigned RememberedBits = 11;
+
+struct ReplayCache {
+    RememberedSequence slots[1u << RememberedBits];
+    // The first 16 bytes that each slot's translation writes; apart, as
+    // few sequences need them.
+    unsigned char output[1u << RememberedBits][16];
+};
+
+// Forgets every sequence.
+void reset_replay_cache(ReplayCache& cache);
+
+// Called at ESC "[", with at least 18 bytes buffered from there. When the
+// sequence is one that the cache can hold (a whole sequence of at most 16
+// bytes after ESC "[", its final byte from 32 up), translates it by the
+// plain translation, remembers what it did where that is of a form that
+// the cache can replay, and returns true. Else reads nothing and returns
+// false, leaving the sequence to the reader's loop.
+bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& cache);
+
+// For the reader's fast loop.
+
+namespace replay_detail {
+
+// The first n bytes of a word as they lie in memory.
+constexpr std::uint64_t leading_bytes(unsigned n) {
+    if (n >= 8)
+        return ~std::uint64_t{0};
+    if (n == 0)
+        return 0;
+    return std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * n)) - 1
+                                                      : ~std::uint64_t{0} << (64 - 8 * n);
+}
+
+// For a sequence text of each length up to 16, the padding of each of its
+// two words: 0xff in every byte past the text.
+constexpr std::array<std::uint64_t, 17> make_text_paddings(unsigned word) {
+    std::array<std::uint64_t, 17> paddings{};
+    for (unsigned n = 0; n <= 16; ++n)
+        paddings[n] = ~leading_bytes(word == 0 ? n : n > 8 ? n - 8 : 0);
+    return paddings;
+}
+
+// The constant tables of the replay, in one record, so that the fast loop
+// reaches them all from one register. Each file that uses it has its own
+// copy (not inline): the fast loop is then built with fewer instructions.
+struct Tables {
+    std::array<std::uint64_t, 17> first_word_paddings;
+    std::array<std::uint64_t, 17> second_word_paddings;
+    // The code that each packed colour state writes, made from the colour
+    // code of the plain translation.
+    std::array<ColourCode, 256> colour_codes;
+};
+
+constexpr Tables ReplayTables{
+    make_text_paddings(0),
+    make_text_paddings(1),
+    table_by_byte([](unsigned char colour) { return colour_code(unpack_colour(colour)); }),
+};
+
+}  // namespace replay_detail
+
+// The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
+inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
+    SequenceText text;
+    std::memcpy(&text.word[0], p, sizeof text.word[0]);
+    text.word[0] |= replay_detail::ReplayTables.first_word_paddings[length];
+    text.word[1] = ~std::uint64_t{0};
+    if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
+        std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
+        text.word[1] |= replay_detail::ReplayTables.second_word_paddings[length];
+    }
+    text.length = length;
+    return text;
+}
+
+// The text of the sequence after ESC "[" at p, where at least 16 bytes
+// follow: up to the first byte that is no digit or ";", when that is among
+// the 16 and from 32 up.
+inline SequenceText find_sequence_text(const unsigned char* p) {
+    Bytes16 bytes = load16(p);
+    unsigned final_at = first_marked(((bytes - '0') >= 10) & (bytes != ';'));
+    if (final_at == 16 || p[final_at] < 32)
+        return SequenceText{};
+    return sequence_text_at(p, final_at + 1);
+}
+
+// Each hash has two slots, so that two sequences of one hash met in turns
+// do not keep pushing each other out. The first of the two.
+inline std::size_t first_slot_of(const SequenceText& text) {
+    std::uint64_t h = (text.word[0] ^ text.word[1] >> 3) * 0x9e3779b97f4a7c15u;
+    return (h >> (64 - RememberedBits)) & ~std::size_t{1};
+}
+
+inline bool holds(const RememberedSequence& slot, const SequenceText& text) {
+    return ((slot.word[0] ^ text.word[0]) | (slot.word[1] ^ text.word[1])) == 0;
+}
+
+// The slot that remembers the text, or null.
+inline const RememberedSequence* remembered(const ReplayCache& cache, const SequenceText& text) {
+    const RememberedSequence* slots = &cache.slots[first_slot_of(text)];
+    if (holds(slots[0], text)) [[likely]]
+        return &slots[0];
+    if (holds(slots[1], text))
+        return &slots[1];
+    return nullptr;
+}
+
+// Stores the code of a packed colour state at q (room for 8 bytes) and
+// returns the end of its bytes.
+inline unsigned char* store_colour_code(unsigned char* q, unsigned colour) {
+    static_assert(StoredSize<7> == 8);
+    return store_fixed_text(q, replay_detail::ReplayTables.colour_codes[colour]);
+}
+
+// Stores the translation of a remembered sequence, not a colour, at q
+// (room for MaxRememberedOutput + 16 bytes) and returns the end of its bytes.
+inline unsigned char* store_translation(unsigned char* q, const ReplayCache& cache,
+                                        const RememberedSequence& slot) {
+    Bytes16 block = load16(cache.output[&slot - cache.slots]);
+    store16(q, block);
+    for (unsigned i = 16; i < slot.written; i += 16)
+        store16(q + i, block);
+    return q + slot.written;
+}

@@ -1,0 +1,23 @@
+// The fast path of the Ansi reader: plain bytes and remembered sequences,
+// 64 bytes of the input at a time.
+#pragma once
+
+#include "ansi_to_oansi/control_sequence.h"
+#include "ansi_to_oansi/replay.h"
+#include "ansi_to_oansi/text_bytes.h"
+#include "byte_path/plain_bytes.h"
+#include "platform/stream.h"
+
+// Copies the buffered runs of text (through texts, plain the bytes that
+// stay as they are) and replays the sequences that the cache remembers,
+// translating and remembering the new ones it can hold, and returns at any
+// other byte (a lone ESC, a 0, a sequence that the cache cannot hold) or
+// near the end of the input buffer, leaving it to the reader's loop.
+//
+// What it writes, and the state it leaves, must be exactly what the
+// reader's loop (convert_ansi_to_oansi.cpp) with the plain translation
+// (control_sequence.cpp) would write and leave for the same bytes, messages
+// included: the tests and the fuzz targets hold it against a copy of the
+// first plain reader.
+void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
+                               ColourState& colour, ReplayCache& cache);

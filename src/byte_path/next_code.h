@@ -1,0 +1,80 @@
+// The head of every reader's loop: past the plain bytes, and the codes that
+// a fast run translates from the bytes at hand, to the next byte that the
+// reader acts on by its own code.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_path/bytes16.h"
+#include "byte_path/plain_bytes.h"
+#include "platform/stream.h"
+
+// Runs fast_run(in, plain), which may copy plain bytes and translate codes
+// as long as it likes, then copies the plain bytes it left and reads the
+// next byte. Returns that byte, or 0 when the stream is over: at a 0 byte or
+// at the end of the input, the reading rule that every reader shares.
+template <typename FastRun>
+inline unsigned char next_code(InputStream& in, const PlainBytes& plain, FastRun fast_run) {
+    fast_run(in, plain);
+    copy_plain_bytes(in, StandardOutput, plain);
+    int b = get(in);
+    return b == EndOfInput ? 0 : static_cast<unsigned char>(b);
+}
+
+// The loop of a reader over one stream: act(code) for every byte that
+// next_code gives, until the stream is over.
+template <typename FastRun, typename Act>
+inline void read_codes(InputStream& in, const PlainBytes& plain, FastRun fast_run, Act act) {
+    while (unsigned char code = next_code(in, plain, fast_run))
+        act(code);
+}
+
+// A fast run for readers whose codes are short: copies the buffered plain
+// bytes and translates the codes among them that need no more than the
+// bytes at hand, while both buffers have room to spare; returns before any
+// other byte, leaving it to the reader's loop. It must write what the
+// reader's own code writes for the same bytes.
+//
+// translate(q, code) is given a byte that is not plain, at code, with at
+// least two more bytes after it. It stores the translation of the code that
+// starts there, at most Room bytes, at q, moves q past it and returns how
+// many bytes the code took; or it returns 0 and stores nothing, leaving the
+// code to the reader's loop.
+template <unsigned Room, typename Translate>
+inline void copy_plain_and_codes(InputStream& in, const PlainBytes& plain, Translate translate) {
+    const unsigned char* const start = input_at(in);
+    const unsigned char* p = start;
+    const unsigned char* const end = input_end(in);
+    unsigned char* q = reserve_output(StandardOutput, 0);
+    unsigned char* const room_end = output_end(StandardOutput);
+    // 64 bytes at a time, the bytes below 32 among them marked at once; up
+    // to 16 bytes are read past the 64, and at most Room stored for each byte.
+    while (end - p >= 80 && room_end - q >= 64 * Room) {
+        const unsigned char* const w = p;
+        std::uint64_t control = mark_controls(w);
+        unsigned at = 0;  // p - w
+        bool done = false;
+        while (at < 61) {  // a code of 3 bytes still lies within the 64
+            at = copy_to_mark(w, control, at, q);
+            if (at >= 61)
+                break;  // the rest in a new window
+            unsigned char byte = w[at];
+            if (plain[byte]) {
+                *q++ = byte;
+                ++at;
+                continue;
+            }
+            unsigned taken = translate(q, w + at);
+            if (taken == 0) {
+                done = true;
+                break;
+            }
+            at += taken;
+        }
+        p = w + at;
+        if (done)
+            break;
+    }
+    commit_output(StandardOutput, q);
+    consume_input(in, static_cast<std::size_t>(p - start));
+}

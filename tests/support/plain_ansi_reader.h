@@ -1,0 +1,11 @@
+// The first Ansi reader of this program, before any shortcut: byte by byte,
+// each sequence parsed and acted on as it comes. Kept for the tests and the
+// fuzz targets only, as a judge of the real reader, whose shortcuts must
+// never change a byte of what it writes.
+#pragma once
+
+#include "platform/stream.h"
+
+// Converts the input as modes -t (guarded false) and -a do, from the start
+// state of a run: its own colour state begins black on black at every call.
+void plain_convert_ansi_to_oansi(InputStream& in, bool guarded);
