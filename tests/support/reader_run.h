@@ -12,6 +12,7 @@
 
 #include "ansi_to_oansi/convert_ansi_to_oansi.h"
 #include "frame/mode.h"
+#include "platform/keyboard.h"
 #include "platform/stream.h"
 #include "support/in_process.h"
 
@@ -35,6 +36,7 @@ enum class Messages : bool {
 template <typename Body>
 ReaderRun run_in_process(const std::string& keys, Body body, Messages messages = Messages::Captured) {
     reset_ansi_reader(TestAnsiReader);
+    Keyboard = KeyboardSettings{};  // the keys are the typed bytes below, read as buffered
     TypedKeys typed(keys);
     ReaderRun run;
     if (messages == Messages::Captured)
