@@ -6,12 +6,6 @@
 
 namespace {
 
-void store_value(SequenceParameters& parameters, std::uint16_t value) {
-    // Values after the tenth are dropped: they neither act nor echo.
-    if (parameters.count < MaxSequenceValues)
-        parameters.values[parameters.count++] = static_cast<std::int16_t>(value);
-}
-
 void echo_unsupported(const SequenceParameters& parameters, unsigned char final_byte) {
     put(ByteEscape);
     put('[');
@@ -23,6 +17,8 @@ void echo_unsupported(const SequenceParameters& parameters, unsigned char final_
     report("Unsupported ANSIcode: %c\n", final_byte);
     put(final_byte);
 }
+
+constexpr ColourCodes CodesOfColours = make_colour_codes();
 
 constexpr char CursorUp[] = {CodeVideo, VideoUp, 0};
 constexpr char CursorDown[] = {CodeVideo, VideoDown, 0};
@@ -39,21 +35,28 @@ void translate_control_sequence(InputStream& in, ColourState& colour) {
 }
 
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
+    // The value being read stands in its place from its first digit on, and
+    // ";" goes on to the next place: no branch on which of the two a byte
+    // is, whose guess would go wrong wherever a number ends. The values
+    // after the tenth all go to the one place past it, which nothing reads:
+    // they neither act nor echo.
+    unsigned place = 0;
     std::uint16_t value = 0;
     for (;;) {
         int byte = get(in);
         if (byte == 0 || byte == EndOfInput)
             return false;
-        if (byte == ';') {
-            store_value(parameters, value);
-            value = 0;
-        } else if (byte >= '0' && byte <= '9') {
-            value = static_cast<std::uint16_t>(value * 10 + (byte - '0'));
-        } else {
-            store_value(parameters, value);
+        auto digit = static_cast<unsigned>(byte - '0');
+        bool separator = byte == ';';
+        if (digit > 9 && !separator) {
+            parameters.count = static_cast<int>(place < MaxSequenceValues ? place + 1 : place);
             final_byte = static_cast<unsigned char>(byte);
             return true;
         }
+        // A ";" starts the next value from 0.
+        value = static_cast<std::uint16_t>((value * 10u + digit) & (0u - !separator));
+        place += separator & (place < MaxSequenceValues);
+        parameters.values[place] = static_cast<std::int16_t>(value);
     }
 }
 
@@ -102,8 +105,8 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
 
 void translate_colour(ColourState& colour, const SequenceParameters& parameters) {
     apply_colour_values(colour, parameters);
-    ColourCode code = colour_code(colour);
-    put_bytes(StandardOutput, code.text, code.length);
+    unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
+    commit_output(StandardOutput, store_fixed_text(q, CodesOfColours[pack_colour(colour)]));
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {
@@ -113,16 +116,20 @@ void translate_cursor_position(const SequenceParameters& parameters) {
         row = 1;
     if (column < 1)
         column = 1;
-    put(CodeVideo);
-    put(VideoCursorPosition);
-    put(static_cast<unsigned char>(row));
+    unsigned char* q = reserve_output(StandardOutput, 6);
+    q[0] = CodeVideo;
+    q[1] = VideoCursorPosition;
+    q[2] = static_cast<unsigned char>(row);
     // Column 26 would be the byte 26, which the board takes as end of file:
     // column 25 and one step right instead.
     if (column == 26) {
-        put(25);
-        put(CodeVideo);
-        put(VideoRight);
+        q[3] = 25;
+        q[4] = CodeVideo;
+        q[5] = VideoRight;
+        q += 6;
     } else {
-        put(static_cast<unsigned char>(column));
+        q[3] = static_cast<unsigned char>(column);
+        q += 4;
     }
+    commit_output(StandardOutput, q);
 }

@@ -5,19 +5,11 @@
 
 #include <cstdint>
 
+#include "ansi_to_oansi/colour_state.h"
 #include "ansi_to_oansi/sequence_parameters.h"
 #include "byte_path/fixed_text.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
-
-// The colour of the text as the colour sequences so far have set it, kept
-// for the whole run. It starts black on black, unlike a reset (white on black).
-struct ColourState {
-    int foreground = 0;  // ANSI colour numbers 0 to 7
-    int background = 0;
-    bool bright = false;
-    bool blink = false;
-};
 
 // What the translation of a sequence rests on and writes, as the switch
 // says for each final byte; the reader's replay cache remembers only what
@@ -27,6 +19,20 @@ enum class SequenceEffect : unsigned char {
     Colour,    // a change of the colour state, then the code of the whole state
     Reported,  // a message on standard error, and perhaps bytes on standard output
 };
+
+// A lone ESC, one that "[" does not follow, becomes ESC and the byte after
+// it, which is passed on without a second look. Stores the two at q and
+// returns their end.
+inline unsigned char* store_lone_escape(unsigned char* q, unsigned char next) {
+    q[0] = ByteEscape;
+    q[1] = next;
+    return q + 2;
+}
+
+inline void write_lone_escape(unsigned char next) {
+    unsigned char* q = reserve_output(StandardOutput, 2);
+    commit_output(StandardOutput, store_lone_escape(q, next));
+}
 
 // Called after ESC "[": reads the parameters and the final byte, writes their translation.
 void translate_control_sequence(InputStream& in, ColourState& colour);
@@ -47,43 +53,4 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
 // code of the whole state.
 void translate_colour(ColourState& colour, const SequenceParameters& parameters);
 
-inline void apply_colour_value(ColourState& colour, std::uint16_t value) {
-    switch (value) {
-    case 0: colour = ColourState{7, 0, false, false}; break;
-    case 1: colour.bright = true; break;
-    case 5: colour.blink = true; break;
-    case 8:
-        colour.foreground = 0;
-        colour.background = 0;
-        break;
-    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-        colour.foreground = value - 30;
-        break;
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-        colour.background = value - 40;
-        break;
-    default: break;  // underline, reverse video and every other value change nothing
-    }
-}
-
-inline void apply_colour_values(ColourState& colour, const SequenceParameters& parameters) {
-    for (int i = 0; i < parameters.count; ++i)
-        apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
-}
-
 void translate_cursor_position(const SequenceParameters& parameters);
-
-// The code of a colour state: ^V ^A and the attribute (the PC colours and
-// bright, never the blink bit), then ^V ^B while blink is on.
-using ColourCode = FixedText<7>;
-
-constexpr ColourCode colour_code(const ColourState& colour) {
-    int attribute = ansi_to_pc_colour(colour.foreground) + (colour.bright ? AttributeBright : 0) +
-                    (ansi_to_pc_colour(colour.background) << AttributeBackgroundShift);
-    ColourCode code;
-    code.append(static_cast<char>(CodeVideo)).append(static_cast<char>(VideoAttribute));
-    code.append(static_cast<char>(attribute));
-    if (colour.blink)
-        code.append(static_cast<char>(CodeVideo)).append(static_cast<char>(VideoBlink));
-    return code;
-}

@@ -46,9 +46,7 @@ void convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state
         } else if (next == '[') {
             translate_control_sequence(in, state.colour);
         } else {
-            // The byte after a lone ESC is passed on without a second look.
-            put(ByteEscape);
-            put(static_cast<unsigned char>(next));
+            write_lone_escape(static_cast<unsigned char>(next));
         }
     }
 }

@@ -14,32 +14,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ansi_to_oansi/colour_state.h"
 #include "ansi_to_oansi/control_sequence.h"
 #include "byte_path/bytes16.h"
 #include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "platform/stream.h"
-
-// The colour state packed into one byte, the screen attribute: PC colour
-// numbers, bright in bit 3 and blink in bit 7.
-constexpr unsigned pack_colour(const ColourState& c) {
-    return static_cast<unsigned>(ansi_to_pc_colour(c.foreground)) |
-           static_cast<unsigned>(ansi_to_pc_colour(c.background)) << AttributeBackgroundShift |
-           (c.bright ? AttributeBright : 0u) | (c.blink ? AttributeBlink : 0u);
-}
-
-constexpr ColourState unpack_colour(unsigned colour) {
-    auto attribute = static_cast<ScreenAttribute>(colour);
-    return ColourState{pc_to_ansi_colour(foreground_of(attribute)), pc_to_ansi_colour(background_of(attribute)),
-                       is_bright(attribute), is_blinking(attribute)};
-}
-
-// A colour sequence as one change of the packed state:
-// colour = (colour & keep) | set.
-struct ColourChange {
-    unsigned char keep;
-    unsigned char set;
-};
 
 // A sequence as it stands in the input: the bytes after ESC "[" up to and
 // including the final byte, in two words, with every byte after them 0xff.
@@ -66,7 +46,9 @@ struct alignas(32) RememberedSequence {
 // first 16 from there on (a 2-byte cursor move up to 80 times).
 constexpr unsigned MaxRememberedOutput = 160;
 
-constexpr unsigned RememberedBits = 11;
+// 1024 slots: enough for the sequences of real art, and a table small
+// enough that a short run does not pay for many pages of it.
+constexpr unsigned RememberedBits = 10;
 
 struct ReplayCache {
     RememberedSequence slots[1u << RememberedBits];
@@ -123,21 +105,20 @@ struct Tables {
 constexpr Tables ReplayTables{
     make_text_paddings(0),
     make_text_paddings(1),
-    table_by_byte([](unsigned char colour) { return colour_code(unpack_colour(colour)); }),
+    make_colour_codes(),
 };
 
 }  // namespace replay_detail
 
-// The sequence text of `length` bytes (1 to 16) at p; 16 bytes may be read.
+// The sequence text of `length` bytes (1 to 16) at p; 16 bytes are read.
+// Both words are loaded whatever the length, so that no branch on it is
+// guessed wrong.
 inline SequenceText sequence_text_at(const unsigned char* p, unsigned length) {
     SequenceText text;
     std::memcpy(&text.word[0], p, sizeof text.word[0]);
+    std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
     text.word[0] |= replay_detail::ReplayTables.first_word_paddings[length];
-    text.word[1] = ~std::uint64_t{0};
-    if (length > 8) [[unlikely]] {  // most are "0m", "1;37m" and the like
-        std::memcpy(&text.word[1], p + 8, sizeof text.word[1]);
-        text.word[1] |= replay_detail::ReplayTables.second_word_paddings[length];
-    }
+    text.word[1] |= replay_detail::ReplayTables.second_word_paddings[length];
     text.length = length;
     return text;
 }
@@ -156,12 +137,12 @@ inline SequenceText find_sequence_text(const unsigned char* p) {
 // Each hash has two slots, so that two sequences of one hash met in turns
 // do not keep pushing each other out. The first of the two.
 inline std::size_t first_slot_of(const SequenceText& text) {
-    std::uint64_t h = (text.word[0] ^ text.word[1] >> 3) * 0x9e3779b97f4a7c15u;
+    std::uint64_t h = (text.word[0] + text.word[1]) * 0x9e3779b97f4a7c15u;
     return (h >> (64 - RememberedBits)) & ~std::size_t{1};
 }
 
 inline bool holds(const RememberedSequence& slot, const SequenceText& text) {
-    return ((slot.word[0] ^ text.word[0]) | (slot.word[1] ^ text.word[1])) == 0;
+    return slot.word[0] == text.word[0] && slot.word[1] == text.word[1];
 }
 
 // The slot that remembers the text, or null.

@@ -28,9 +28,9 @@ inline WindowMarks mark_window(const unsigned char* w) {
 
 // Why the windows stopped, and the packed colour state they left.
 enum class StopAt : unsigned char {
-    Byte,         // a byte for the reader's loop: a lone ESC, a 0
-    BufferEnd,    // too few bytes left for a window
-    NewSequence,  // ESC "[" and a sequence that the cache does not remember
+    Byte,       // a byte for the reader's loop: a 0, a lone ESC before a byte below 32, a sequence
+                // that the cache cannot hold
+    BufferEnd,  // too few bytes left for a window
 };
 
 struct Stop {
@@ -38,27 +38,46 @@ struct Stop {
     unsigned colour;
 };
 
+// Bytes that a sequence text needs from its ESC: ESC "[" and 16 bytes.
+constexpr std::size_t SequenceRoom = 2 + 16;
+
+// At ESC "[", with SequenceRoom bytes buffered: translates the sequence by
+// the plain translation and remembers it where the cache can (see
+// translate_and_remember), with the colour state packed. Returns the colour
+// state after it, or NotTranslated. By value: a colour state whose address
+// was taken would live in memory in the loop below.
+constexpr unsigned NotTranslated = ~0u;
+
+unsigned translate_packed(InputStream& in, unsigned colour, ReplayCache& cache) {
+    ColourState state = unpack_colour(colour);
+    if (!translate_and_remember(in, state, cache))
+        return NotTranslated;
+    return pack_colour(state);
+}
+
 // The windows, with the positions and the packed colour state in locals:
-// copies runs of text (the bytes below 32 among them each by its text) and
-// replays remembered sequences, flushing the output buffer when it is
-// nearly full. It takes the bytes below 32 one by one
-// off a set of bits; as a remembered sequence's final byte is never below
-// 32, where the next one stands does not wait for the end of the sequence
-// before it, so the work on one sequence overlaps the work on the next.
+// copies runs of text (the bytes below 32 among them each by its text, a
+// lone ESC with the byte after it) and replays remembered sequences,
+// translating and remembering the others by the plain translation where the
+// cache can hold them, and flushing the output buffer when it is nearly
+// full. It takes the bytes below 32 one by one off a set of bits; as a
+// remembered sequence's final byte is never below 32, where the next one
+// stands does not wait for the end of the sequence before it, so the work
+// on one sequence overlaps the work on the next.
 //
 // Built in two copies (see bytes16.h), kept apart from the function that the
 // header declares: such a function must say so in every declaration of it
 // (clang insists). The colour state comes and goes packed, so that it stays
 // in a register here.
 BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, unsigned colour,
-                                     const ReplayCache& cache) {
+                                     ReplayCache& cache) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
     constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* const start = input_at(in);
     const unsigned char* p = start;
     const unsigned char* const end = input_end(in);
     unsigned char* q = reserve_output(StandardOutput, 0);
-    unsigned char* const room_end = output_end(StandardOutput);
+    unsigned char* room_end = output_end(StandardOutput);
     // A window acts on the bytes below 32 among its first 48, reads up to 32
     // bytes past its 64, and writes at most 3 bytes for each of its 64 and
     // MaxRememberedOutput bytes a sequence, 16 sequences, and 16 bytes more
@@ -66,13 +85,17 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
     constexpr unsigned ActedOn = 48;
     constexpr std::ptrdiff_t WindowRoom = 3 * 64 + 16 * MaxRememberedOutput + 16;
     static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
-    StopAt stop_at = StopAt::BufferEnd;
-    while (end - p >= 96) {
+    auto make_room = [&] {
         if (room_end - q < WindowRoom) [[unlikely]] {
             commit_output(StandardOutput, q);
             flush_output(StandardOutput);
             q = reserve_output(StandardOutput, WindowRoom);
+            room_end = output_end(StandardOutput);
         }
+    };
+    StopAt stop_at = StopAt::BufferEnd;
+    while (end - p >= 96) {
+        make_room();
         const unsigned char* const w = p;
         WindowMarks marks = mark_window(w);
         std::uint64_t controls = marks.control & ((std::uint64_t{1} << ActedOn) - 1);
@@ -85,8 +108,22 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             q = copy_run(q, w + from, at - from);
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
-            if (pair != EscapeBracket) {
-                const TextByte& text = texts[w[at]];
+            if (pair != EscapeBracket) [[unlikely]] {
+                unsigned char byte = w[at];
+                if (byte == ByteEscape) {
+                    // A lone ESC: the byte after it goes with it, unless the
+                    // reader's loop has to act on it.
+                    if (w[at + 1] < 32) {
+                        from = at;
+                        done = true;
+                        stop_at = StopAt::Byte;
+                        break;
+                    }
+                    q = store_lone_escape(q, w[at + 1]);
+                    from = at + 2;
+                    continue;
+                }
+                const TextByte& text = texts[byte];
                 if (text.length == 0) {
                     from = at;
                     done = true;
@@ -105,11 +142,25 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
             SequenceText text = sequence_text_at(w + at + 2, length);
             const RememberedSequence* found = remembered(cache, text);
-            if (found == nullptr) {
-                from = at;
-                done = true;
-                stop_at = StopAt::NewSequence;
-                break;
+            if (found == nullptr) [[unlikely]] {
+                // New: the plain translation, then on with the window.
+                commit_output(StandardOutput, q);
+                consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
+                unsigned after = translate_packed(in, colour, cache);
+                if (after == NotTranslated) {
+                    q = reserve_output(StandardOutput, 0);
+                    room_end = output_end(StandardOutput);
+                    from = at;
+                    done = true;
+                    stop_at = StopAt::Byte;
+                    break;
+                }
+                colour = after;
+                from = static_cast<unsigned>(input_at(in) - w);
+                q = reserve_output(StandardOutput, 0);
+                room_end = output_end(StandardOutput);
+                make_room();
+                continue;
             }
             const RememberedSequence& slot = *found;
             if (slot.is_colour) [[likely]] {
@@ -130,12 +181,9 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             break;
     }
     commit_output(StandardOutput, q);
-    consume_input(in, static_cast<std::size_t>(p - start));
+    consume_input(in, static_cast<std::size_t>(p - input_at(in)));
     return Stop{stop_at, colour};
 }
-
-// Bytes that a sequence text needs from its ESC: ESC "[" and 16 bytes.
-constexpr std::size_t SequenceRoom = 2 + 16;
 
 bool at_escape_bracket(const InputStream& in) {
     return buffered(in) >= SequenceRoom && input_at(in)[0] == ByteEscape && input_at(in)[1] == '[';
@@ -173,15 +221,11 @@ void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const T
         colour = unpack_colour(stop.colour);
         if (stop.at == StopAt::Byte)
             return;
-        if (stop.at == StopAt::BufferEnd) {
-            // The sequences that still fit whole, one at a time.
-            copy_plain_bytes(in, StandardOutput, plain);
-            if (!at_escape_bracket(in))
-                return;
-            if (replay_remembered(in, colour, cache))
-                continue;
-        }
-        if (!translate_and_remember(in, colour, cache))
+        // The sequences that still fit whole, one at a time.
+        copy_plain_bytes(in, StandardOutput, plain);
+        if (!at_escape_bracket(in))
+            return;
+        if (!replay_remembered(in, colour, cache) && !translate_and_remember(in, colour, cache))
             return;
     }
 }

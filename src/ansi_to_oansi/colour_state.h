@@ -1,0 +1,148 @@
+// The colour of the text in modes -t and -a: what each colour value does to
+// it, and the code of the whole state in oAnsi. The state fits in one byte,
+// the screen attribute, and the compiler works out from the values' own
+// definition what each does to that byte, so that a run of values is a few
+// operations on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ansi_to_oansi/sequence_parameters.h"
+#include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
+#include "oansi/codes.h"
+
+// The colour of the text as the colour sequences so far have set it, kept
+// for the whole run. It starts black on black, unlike a reset (white on black).
+struct ColourState {
+    int foreground = 0;  // ANSI colour numbers 0 to 7
+    int background = 0;
+    bool bright = false;
+    bool blink = false;
+};
+
+// What one value of a colour sequence does.
+constexpr void apply_colour_value(ColourState& colour, std::uint16_t value) {
+    switch (value) {
+    case 0: colour = ColourState{7, 0, false, false}; break;
+    case 1: colour.bright = true; break;
+    case 5: colour.blink = true; break;
+    case 8:
+        colour.foreground = 0;
+        colour.background = 0;
+        break;
+    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+        colour.foreground = value - 30;
+        break;
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+        colour.background = value - 40;
+        break;
+    default: break;  // underline, reverse video and every other value change nothing
+    }
+}
+
+// The colour state packed into one byte, the screen attribute: PC colour
+// numbers, bright in bit 3 and blink in bit 7.
+constexpr unsigned pack_colour(const ColourState& c) {
+    return static_cast<unsigned>(ansi_to_pc_colour(c.foreground)) |
+           static_cast<unsigned>(ansi_to_pc_colour(c.background)) << AttributeBackgroundShift |
+           (c.bright ? AttributeBright : 0u) | (c.blink ? AttributeBlink : 0u);
+}
+
+constexpr ColourState unpack_colour(unsigned colour) {
+    auto attribute = static_cast<ScreenAttribute>(colour);
+    return ColourState{pc_to_ansi_colour(foreground_of(attribute)), pc_to_ansi_colour(background_of(attribute)),
+                       is_bright(attribute), is_blinking(attribute)};
+}
+
+// A change of the packed state: colour = (colour & keep) | set.
+struct ColourChange {
+    unsigned char keep;
+    unsigned char set;
+};
+
+// What one colour value does to the packed state, read off the value's own
+// definition run on every packed state: with every bit clear it shows what
+// the value sets, with every bit set what it keeps as well. A value that
+// does anything else to some state (a bit that follows another, or that two
+// bits make together) is not of that form: `exact` is false.
+struct ValueChange {
+    ColourChange change;
+    bool exact;
+};
+
+constexpr ValueChange value_change(std::uint16_t value) {
+    ColourState clear = unpack_colour(0), full = unpack_colour(0xff);
+    apply_colour_value(clear, value);
+    apply_colour_value(full, value);
+    unsigned set = pack_colour(clear);
+    unsigned keep = pack_colour(full) & ~set;
+    for (unsigned state = 0; state < 256; ++state) {
+        ColourState colour = unpack_colour(state);
+        apply_colour_value(colour, value);
+        if (pack_colour(colour) != ((state & keep) | set))
+            return ValueChange{{}, false};
+    }
+    return ValueChange{{static_cast<unsigned char>(keep), static_cast<unsigned char>(set)}, true};
+}
+
+namespace colour_state_detail {
+
+// The values below 256, those that colour sequences use; any other is
+// applied by its definition.
+constexpr auto ValueChanges = table_by_byte([](unsigned char value) { return value_change(value); });
+
+inline ValueChange change_of(std::uint16_t value) {
+    return value < ValueChanges.size() ? ValueChanges[value] : ValueChange{{}, false};
+}
+
+}  // namespace colour_state_detail
+
+// The change that the values of a sequence make, one after the other:
+// (colour & k1 | s1) & k2 | s2 is colour & (k1 & k2) | (s1 & k2 | s2).
+// False when a value is not of that form.
+inline bool colour_change_of(const SequenceParameters& parameters, ColourChange& change) {
+    unsigned keep = 0xff, set = 0;
+    for (int i = 0; i < parameters.count; ++i) {
+        ValueChange one = colour_state_detail::change_of(static_cast<std::uint16_t>(parameters.values[i]));
+        if (!one.exact)
+            return false;
+        keep &= one.change.keep;
+        set = (set & one.change.keep) | one.change.set;
+    }
+    change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
+    return true;
+}
+
+// Applies every value to the colour state, first to last.
+inline void apply_colour_values(ColourState& colour, const SequenceParameters& parameters) {
+    if (ColourChange change; colour_change_of(parameters, change)) {
+        colour = unpack_colour((pack_colour(colour) & change.keep) | change.set);
+        return;
+    }
+    for (int i = 0; i < parameters.count; ++i)
+        apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
+}
+
+// The code of a colour state: ^V ^A and the attribute (the PC colours and
+// bright, never the blink bit), then ^V ^B while blink is on.
+using ColourCode = FixedText<7>;
+
+constexpr ColourCode colour_code(const ColourState& colour) {
+    int attribute = ansi_to_pc_colour(colour.foreground) + (colour.bright ? AttributeBright : 0) +
+                    (ansi_to_pc_colour(colour.background) << AttributeBackgroundShift);
+    ColourCode code;
+    code.append(static_cast<char>(CodeVideo)).append(static_cast<char>(VideoAttribute));
+    code.append(static_cast<char>(attribute));
+    if (colour.blink)
+        code.append(static_cast<char>(CodeVideo)).append(static_cast<char>(VideoBlink));
+    return code;
+}
+
+// The code of each packed state.
+using ColourCodes = std::array<ColourCode, 256>;
+
+constexpr ColourCodes make_colour_codes() {
+    return table_by_byte([](unsigned char colour) { return colour_code(unpack_colour(colour)); });
+}
