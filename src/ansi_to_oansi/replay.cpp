@@ -11,15 +11,18 @@ RememberedSequence& slot_for(ReplayCache& cache, const SequenceText& text) {
     return slots[0].word[0] == 0 && slots[0].word[1] == 0 ? slots[0] : slots[1];
 }
 
-// Whether n bytes from p are their first 16 over and over, as a slot
-// replays them.
-bool repeats_first_16(const unsigned char* p, std::size_t n) {
-    return n <= 16 || std::memcmp(p, p + 16, n - 16) == 0;
+// Whether n bytes from p are their first RepeatedOutput over and over, as a
+// slot replays them.
+bool repeats_first_bytes(const unsigned char* p, std::size_t n) {
+    return n <= RepeatedOutput || std::memcmp(p, p + RepeatedOutput, n - RepeatedOutput) == 0;
 }
 
 }  // namespace
 
-void reset_replay_cache(ReplayCache& cache) { std::memset(cache.slots, 0, sizeof cache.slots); }
+void reset_replay_cache(ReplayCache& cache) {
+    std::memset(cache.slots, 0, sizeof cache.slots);
+    cache.prepared = true;
+}
 
 bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& cache) {
     constexpr std::size_t EscapeBracket = 2;
@@ -42,15 +45,14 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
     switch (effect) {
     case SequenceEffect::Colour:
         if (ColourChange change; colour_change_of(parameters, change))
-            slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0};
+            slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
         break;
     case SequenceEffect::Fixed:
-        if (written <= MaxRememberedOutput && repeats_first_16(start, written)) {
-            slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written)};
-            // The whole row: the translation's first 16 bytes, and past a
-            // shorter one what the buffer holds there, which a replay
-            // stores but does not count.
-            std::memcpy(cache.output[&slot - cache.slots], start, sizeof cache.output[0]);
+        if (written <= MaxRememberedOutput && repeats_first_bytes(start, written)) {
+            slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written), {}};
+            // The translation's first bytes, and past a shorter one what
+            // the buffer holds there, which a replay stores but does not count.
+            std::memcpy(slot.output, start, sizeof slot.output);
         }
         break;
     case SequenceEffect::Reported: break;  // the message must be written each time

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,17 +35,20 @@ struct SequenceText {
     unsigned length;  // 0: no final byte among the next 16 bytes, or one below 32
 };
 
+// A remembered translation writes at most this many bytes, repeating its
+// first RepeatedOutput from there on (a 2-byte cursor move up to 80 times).
+constexpr unsigned MaxRememberedOutput = 160;
+constexpr unsigned RepeatedOutput = 12;
+
 // 32 bytes, so that a slot's place is a hash shifted.
 struct alignas(32) RememberedSequence {
     std::uint64_t word[2];  // as SequenceText; both 0 in an empty slot, which no text matches
     bool is_colour;
     ColourChange change;    // a colour sequence
-    unsigned char written;  // any other: its bytes of output, the first 16 kept apart
+    unsigned char written;  // any other: its bytes of output, the first RepeatedOutput kept here
+    unsigned char output[RepeatedOutput];
 };
-
-// A remembered translation writes at most this many bytes, repeating its
-// first 16 from there on (a 2-byte cursor move up to 80 times).
-constexpr unsigned MaxRememberedOutput = 160;
+static_assert(sizeof(RememberedSequence) == 32);
 
 // 1024 slots: enough for the sequences of real art, and a table small
 // enough that a short run does not pay for many pages of it.
@@ -52,13 +56,24 @@ constexpr unsigned RememberedBits = 10;
 
 struct ReplayCache {
     RememberedSequence slots[1u << RememberedBits];
-    // The first 16 bytes that each slot's translation writes; apart, as
-    // few sequences need them.
-    unsigned char output[1u << RememberedBits][16];
+    // Whether the slots were written empty in this run (see
+    // prepare_replay_cache). Also the room that a replay of the last slot
+    // reads past its output, 16 bytes at a time.
+    alignas(32) bool prepared;
 };
+static_assert(offsetof(RememberedSequence, output) + 16 - sizeof(RememberedSequence) <=
+              sizeof(ReplayCache) - offsetof(ReplayCache, prepared));
 
 // Forgets every sequence.
 void reset_replay_cache(ReplayCache& cache);
+
+// Before the first lookup of a run: the slots are written empty, all at
+// once, so that a lookup does not first map a page of zeros that the
+// sequence remembered next must fault in again.
+inline void prepare_replay_cache(ReplayCache& cache) {
+    if (!cache.prepared) [[unlikely]]
+        reset_replay_cache(cache);
+}
 
 // Called at ESC "[", with at least 18 bytes buffered from there. When the
 // sequence is one that the cache can hold (a whole sequence of at most 16
@@ -164,11 +179,11 @@ inline unsigned char* store_colour_code(unsigned char* q, unsigned colour) {
 
 // Stores the translation of a remembered sequence, not a colour, at q
 // (room for MaxRememberedOutput + 16 bytes) and returns the end of its bytes.
-inline unsigned char* store_translation(unsigned char* q, const ReplayCache& cache,
-                                        const RememberedSequence& slot) {
-    Bytes16 block = load16(cache.output[&slot - cache.slots]);
+// 16 bytes are stored at a time, of which the first RepeatedOutput count.
+inline unsigned char* store_translation(unsigned char* q, const RememberedSequence& slot) {
+    Bytes16 block = load16(slot.output);
     store16(q, block);
-    for (unsigned i = 16; i < slot.written; i += 16)
+    for (unsigned i = RepeatedOutput; i < slot.written; i += RepeatedOutput)
         store16(q + i, block);
     return q + slot.written;
 }

@@ -10,7 +10,10 @@
 namespace {
 
 // Where in 64 bytes a byte below 32 stands (the bytes that may end a
-// plain run) and where a digit or ";" does (the bytes that go on a sequence).
+// plain run) and where a digit, ":" or ";" does (the bytes that may go on a
+// sequence). ":" ends a sequence, but no remembered text has one before its
+// end, so a text that runs on past it only misses the cache, and the plain
+// translation reads it as it should: one test fewer on every 16 bytes.
 struct WindowMarks {
     std::uint64_t control;
     std::uint64_t parameter;
@@ -21,7 +24,7 @@ inline WindowMarks mark_window(const unsigned char* w) {
     for (unsigned i = 0; i < 4; ++i) {
         Bytes16 bytes = load16(w + 16 * i);
         marks.control |= std::uint64_t{marked_bits(bytes < 32)} << (16 * i);
-        marks.parameter |= std::uint64_t{marked_bits(((bytes - '0') < 10) | (bytes == ';'))} << (16 * i);
+        marks.parameter |= std::uint64_t{marked_bits((bytes - '0') < 12)} << (16 * i);
     }
     return marks;
 }
@@ -134,11 +137,12 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 from = at + 1;
                 continue;
             }
-            // The text: up to the first byte that is no digit or ";" (the
-            // bytes past the 64 count as digits), and at most 16 bytes. Only
-            // a whole sequence can match a remembered text: a text cut short
-            // ends in a digit or ";", and one whose final byte is below 32
-            // ends in a byte that no remembered text ends in.
+            // The text: up to the first byte that is no digit, ":" or ";"
+            // (the bytes past the 64 count as digits), and at most 16 bytes.
+            // Only a whole sequence can match a remembered text: a text cut
+            // short ends in a digit or ";", one whose final byte is below 32
+            // ends in a byte that no remembered text ends in, and one with a
+            // ":" has it where no remembered text has.
             unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
             SequenceText text = sequence_text_at(w + at + 2, length);
             const RememberedSequence* found = remembered(cache, text);
@@ -167,7 +171,7 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 colour = (colour & slot.change.keep) | slot.change.set;
                 q = store_colour_code(q, colour);
             } else {
-                q = store_translation(q, cache, slot);
+                q = store_translation(q, slot);
             }
             from = at + 2 + length;
         }
@@ -206,7 +210,7 @@ bool replay_remembered(InputStream& in, ColourState& colour, const ReplayCache& 
         colour = unpack_colour(packed);
         q = store_colour_code(q, packed);
     } else {
-        q = store_translation(q, cache, *slot);
+        q = store_translation(q, *slot);
     }
     commit_output(StandardOutput, q);
     return true;
@@ -216,6 +220,7 @@ bool replay_remembered(InputStream& in, ColourState& colour, const ReplayCache& 
 
 void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
                                ColourState& colour, ReplayCache& cache) {
+    prepare_replay_cache(cache);
     for (;;) {
         Stop stop = replay_windows(in, texts, pack_colour(colour), cache);
         colour = unpack_colour(stop.colour);

@@ -8,6 +8,14 @@
 #include <cstddef>
 
 #include "byte_path/byte_table.h"
+#include "byte_path/fixed_text.h"
+
+// A token as the tables hold it: its text in place, not a pointer, so that
+// the tables need no relocation when the program starts and can be written
+// in one move. The longest token has 10 bytes; the bytes after a text are
+// 0, so that it ends in a NUL.
+using TokenText = FixedText<15>;
+using TokenTable = std::array<TokenText, 256>;
 
 namespace token_spellings_detail {
 
@@ -17,12 +25,13 @@ struct Spelling {
 };
 
 template <std::size_t N>
-constexpr std::array<const char*, 256> table_of(const Spelling (&spellings)[N]) {
-    return table_by_byte([&spellings](unsigned char b) -> const char* {
+constexpr TokenTable table_of(const Spelling (&spellings)[N]) {
+    return table_by_byte([&spellings](unsigned char b) {
+        TokenText text;
         for (const Spelling& s : spellings)
             if (s.byte == b)
-                return s.token;
-        return nullptr;
+                text.append(s.token);
+        return text;
     });
 }
 
@@ -67,18 +76,36 @@ constexpr Spelling VideoSpellings[] = {
 
 }  // namespace token_spellings_detail
 
-constexpr auto CodeTokens = token_spellings_detail::table_of(token_spellings_detail::CodeSpellings);
-constexpr auto InformationTokens =
+inline constexpr TokenTable CodeTokens = token_spellings_detail::table_of(token_spellings_detail::CodeSpellings);
+inline constexpr TokenTable InformationTokens =
     token_spellings_detail::table_of(token_spellings_detail::InformationSpellings);
-constexpr auto ScriptTokens = token_spellings_detail::table_of(token_spellings_detail::ScriptSpellings);
+inline constexpr TokenTable ScriptTokens = token_spellings_detail::table_of(token_spellings_detail::ScriptSpellings);
+inline constexpr TokenTable FileTokens = token_spellings_detail::table_of(token_spellings_detail::FileSpellings);
+inline constexpr TokenTable LineTokens = token_spellings_detail::table_of(token_spellings_detail::LineSpellings);
+inline constexpr TokenTable VideoTokens = token_spellings_detail::table_of(token_spellings_detail::VideoSpellings);
 
-constexpr auto FileTokens = token_spellings_detail::table_of(token_spellings_detail::FileSpellings);
-constexpr auto LineTokens = token_spellings_detail::table_of(token_spellings_detail::LineSpellings);
-constexpr auto VideoTokens = token_spellings_detail::table_of(token_spellings_detail::VideoSpellings);
+namespace token_spellings_detail {
 
-constexpr const char* code_token(unsigned char code) { return CodeTokens[code]; }
-constexpr const char* f_code_token(unsigned char selector) { return InformationTokens[selector]; }
-constexpr const char* o_code_token(unsigned char letter) { return ScriptTokens[letter]; }
-constexpr const char* p_code_token(unsigned char letter) { return FileTokens[letter]; }
-constexpr const char* p_line_token(unsigned char letter) { return LineTokens[letter]; }
-constexpr const char* video_token(unsigned char code) { return VideoTokens[code]; }
+constexpr bool ends_in_nul(const TokenTable& table) {
+    for (const TokenText& token : table)
+        if (token.length >= sizeof token.text)
+            return false;
+    return true;
+}
+
+static_assert(ends_in_nul(CodeTokens) && ends_in_nul(InformationTokens) && ends_in_nul(ScriptTokens) &&
+              ends_in_nul(FileTokens) && ends_in_nul(LineTokens) && ends_in_nul(VideoTokens));
+
+}  // namespace token_spellings_detail
+
+// The token of the byte in the table, or nullptr.
+constexpr const char* token_in(const TokenTable& table, unsigned char b) {
+    return table[b].length != 0 ? table[b].text : nullptr;
+}
+
+constexpr const char* code_token(unsigned char code) { return token_in(CodeTokens, code); }
+constexpr const char* f_code_token(unsigned char selector) { return token_in(InformationTokens, selector); }
+constexpr const char* o_code_token(unsigned char letter) { return token_in(ScriptTokens, letter); }
+constexpr const char* p_code_token(unsigned char letter) { return token_in(FileTokens, letter); }
+constexpr const char* p_line_token(unsigned char letter) { return token_in(LineTokens, letter); }
+constexpr const char* video_token(unsigned char code) { return token_in(VideoTokens, code); }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using TokenTable = std::array<const char*, 256>;
-
 constexpr unsigned char InformationCode[] = {CodeInformation};
 constexpr unsigned char ScriptCode[] = {CodeScript};
 constexpr unsigned char FileCode[] = {CodeFile};
@@ -21,8 +19,8 @@ constexpr unsigned char LineCode[] = {CodeFile, FileLineLetter};
 template <std::size_t N>
 void write_token_or_code(const unsigned char (&code)[N], int argument, const TokenTable& tokens) {
     if (argument != EndOfInput) {
-        if (const char* token = tokens[argument]) {
-            put_text(token);
+        if (const TokenText& token = tokens[argument]; token.length != 0) {
+            put_bytes(StandardOutput, token.text, token.length);
             return;
         }
     }
