@@ -3,6 +3,7 @@
 // reader acts on by its own code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "byte_path/bytes16.h"
@@ -31,12 +32,13 @@ inline void read_codes(InputStream& in, const PlainBytes& plain, FastRun fast_ru
 
 // A fast run for readers whose codes are short: copies the buffered plain
 // bytes and translates the codes among them that need no more than the
-// bytes at hand, while both buffers have room to spare; returns before any
-// other byte, leaving it to the reader's loop. It must write what the
-// reader's own code writes for the same bytes.
+// bytes at hand, flushing the output buffer when it is nearly full; returns
+// before any other byte or near the end of the input buffer, leaving it to
+// the reader's loop. It must write what the reader's own code writes for
+// the same bytes.
 //
 // translate(q, code) is given a byte that is not plain, at code, with at
-// least two more bytes after it. It stores the translation of the code that
+// least three more bytes after it. It stores the translation of the code that
 // starts there, at most Room bytes, at q, moves q past it and returns how
 // many bytes the code took; or it returns 0 and stores nothing, leaving the
 // code to the reader's loop.
@@ -46,15 +48,23 @@ inline void copy_plain_and_codes(InputStream& in, const PlainBytes& plain, Trans
     const unsigned char* p = start;
     const unsigned char* const end = input_end(in);
     unsigned char* q = reserve_output(StandardOutput, 0);
-    unsigned char* const room_end = output_end(StandardOutput);
+    unsigned char* room_end = output_end(StandardOutput);
     // 64 bytes at a time, the bytes below 32 among them marked at once; up
     // to 16 bytes are read past the 64, and at most Room stored for each byte.
-    while (end - p >= 80 && room_end - q >= 64 * Room) {
+    constexpr std::ptrdiff_t WindowRoom = 64 * Room;
+    static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
+    while (end - p >= 80) {
+        if (room_end - q < WindowRoom) [[unlikely]] {
+            commit_output(StandardOutput, q);
+            flush_output(StandardOutput);
+            q = reserve_output(StandardOutput, WindowRoom);
+            room_end = output_end(StandardOutput);
+        }
         const unsigned char* const w = p;
         std::uint64_t control = mark_controls(w);
         unsigned at = 0;  // p - w
         bool done = false;
-        while (at < 61) {  // a code of 3 bytes still lies within the 64
+        while (at < 61) {  // a code of 4 bytes still lies within the 64
             at = copy_to_mark(w, control, at, q);
             if (at >= 61)
                 break;  // the rest in a new window

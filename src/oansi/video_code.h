@@ -40,21 +40,53 @@ inline void write_as_read(const VideoCode& video) {
         put(video.bytes[i]);
 }
 
-// The same for a fast run (copy_plain_and_codes), at a byte that is not
-// plain: for ^V ^A a stores store_attribute(q, a), for a ^V whose code has
-// a fixed text in texts (its length not 0) that text; else returns 0.
-template <typename Texts, typename StoreAttribute>
+// The translation of a whole video code at `code` (^V, the code byte and
+// its argument bytes, all at hand), for a reader's own code and its fast
+// run alike: ^V ^A a through store_attribute(q, a), a code whose fixed text
+// in texts is not empty that text, ^V ^H r c through store_position(q, r,
+// c), and a code byte that is no video code as read. Stores it at q, moves
+// q past it, and returns how many bytes the code took. In the order of how
+// often screens have them.
+template <typename Texts, typename StoreAttribute, typename StorePosition>
 inline unsigned store_video_code(unsigned char*& q, const unsigned char* code, const Texts& texts,
-                                 StoreAttribute store_attribute) {
-    if (code[0] != CodeVideo)
-        return 0;
-    if (code[1] == VideoAttribute) {
+                                 StoreAttribute store_attribute, StorePosition store_position) {
+    unsigned char byte = code[1];
+    if (byte == VideoAttribute) {
         q = store_attribute(q, code[2]);
         return 3;
     }
-    const auto& text = texts[code[1]];
-    if (text.length == 0)
-        return 0;  // a cursor position, or no video code
-    q = store_fixed_text(q, text);
+    if (const auto& text = texts[byte]; text.length != 0) {
+        q = store_fixed_text(q, text);
+        return 2;
+    }
+    if (byte == VideoCursorPosition) {
+        q = store_position(q, code[2], code[3]);
+        return 4;
+    }
+    q[0] = CodeVideo;
+    q[1] = byte;
+    q += 2;
     return 2;
+}
+
+// ^V ^H r c as read, for the readers that have no translation of it.
+inline unsigned char* store_position_as_read(unsigned char* q, unsigned char row, unsigned char column) {
+    q[0] = CodeVideo;
+    q[1] = VideoCursorPosition;
+    q[2] = row;
+    q[3] = column;
+    return q + 4;
+}
+
+// Writes the video code read, through store_video_code when it is whole
+// (Room: the most that it stores), else its bytes as they were read: what
+// follows is read as ordinary input.
+template <unsigned Room, typename Texts, typename StoreAttribute, typename StorePosition>
+inline void write_video_code(const VideoCode& video, const Texts& texts, StoreAttribute store_attribute,
+                             StorePosition store_position) {
+    if (!video.complete)
+        return write_as_read(video);
+    unsigned char* q = reserve_output(StandardOutput, Room);
+    store_video_code(q, video.bytes, texts, store_attribute, store_position);
+    commit_output(StandardOutput, q);
 }

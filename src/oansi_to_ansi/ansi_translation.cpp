@@ -1,7 +1,5 @@
 #include "oansi_to_ansi/ansi_translation.h"
 
-#include <cstring>
-
 #include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
@@ -53,13 +51,37 @@ unsigned char* store_attribute_sequence(unsigned char* q, ScreenAttribute attrib
     return store_fixed_text(q, AttributeSequences[attribute]);
 }
 
-void write_cursor_position(unsigned char row, unsigned char column) {
-    put(ByteEscape);
-    put('[');
-    put_decimal(StandardOutput, row);
-    put(';');
-    put_decimal(StandardOutput, column);
-    put('H');
+// The decimal text of each byte value, as the cursor position writes it.
+using Decimal = FixedText<3>;
+
+constexpr Decimal decimal(unsigned char value) {
+    Decimal text;
+    if (value >= 100)
+        text.append(static_cast<char>('0' + value / 100));
+    if (value >= 10)
+        text.append(static_cast<char>('0' + value / 10 % 10));
+    return text.append(static_cast<char>('0' + value % 10));
+}
+
+constexpr auto Decimals = table_by_byte(decimal);
+
+// ESC "[" row ";" column "H", at most 10 bytes; 11 stored.
+unsigned char* store_cursor_position(unsigned char* q, unsigned char row, unsigned char column) {
+    q[0] = ByteEscape;
+    q[1] = '[';
+    q = store_fixed_text(q + 2, Decimals[row]);
+    *q++ = ';';
+    q = store_fixed_text(q, Decimals[column]);
+    *q++ = 'H';
+    return q;
+}
+
+// The most that a video code's translation stores: an attribute sequence,
+// or a cursor position's 11 bytes.
+constexpr unsigned VideoRoom = StoredSize<15>;
+
+unsigned store_ansi_video_code(unsigned char*& q, const unsigned char* code) {
+    return store_video_code(q, code, VideoTexts, store_attribute_sequence, store_cursor_position);
 }
 
 }  // namespace
@@ -70,21 +92,7 @@ void write_ansi_attribute(ScreenAttribute attribute) {
 }
 
 void write_ansi_video_code(InputStream& in) {
-    VideoCode video = read_video_code(in);
-    if (video.complete) {
-        if (video.code() == VideoAttribute)
-            return write_ansi_attribute(video.bytes[2]);
-        if (video.code() == VideoCursorPosition)
-            return write_cursor_position(video.bytes[2], video.bytes[3]);
-        if (const VideoText& text = VideoTexts[video.code()]; text.length != 0) {
-            unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
-            commit_output(StandardOutput, store_fixed_text(q, text));
-            return;
-        }
-    }
-    // No video code, or the input ended inside one: its bytes as they were
-    // read; what follows is read as ordinary input.
-    write_as_read(video);
+    write_video_code<VideoRoom>(read_video_code(in), VideoTexts, store_attribute_sequence, store_cursor_position);
 }
 
 void expand_repeat_code(InputStream& in) {
@@ -99,18 +107,29 @@ void expand_repeat_code(InputStream& in) {
         put_bytes(StandardOutput, read, sizeof read);
         return;
     }
-    unsigned char run[255];
-    std::memset(run, character, static_cast<std::size_t>(count));
-    put_bytes(StandardOutput, run, static_cast<std::size_t>(count));
+    unsigned char* q = reserve_output(StandardOutput, 256 + 16);
+    commit_output(StandardOutput, store_repeat(q, static_cast<unsigned char>(character), static_cast<unsigned>(count)));
 }
 
 namespace {
 
+// The most that a code stores in the fast run: a video code, or a repeat of
+// up to 16.
+constexpr unsigned FastRoom = 32;
+static_assert(VideoRoom <= FastRoom);
+
 // Kept apart from the function that the header declares: a function built
 // in two copies must say so in every declaration of it (clang insists).
 BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
-    copy_plain_and_codes<StoredSize<15>>(in, plain, [](unsigned char*& q, const unsigned char* code) {
-        return store_video_code(q, code, VideoTexts, store_attribute_sequence);
+    copy_plain_and_codes<FastRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
+        if (code[0] != CodeVideo) {
+            // A longer repeat is left to the reader's loop, which takes the room it needs.
+            if (code[0] != CodeRepeat || code[2] > 16)
+                return 0;
+            q = store_repeat(q, code[1], code[2]);
+            return 3;
+        }
+        return store_ansi_video_code(q, code);
     });
 }
 

@@ -2,6 +2,7 @@
 // -o, -d and -r. Each piece writes to standard output.
 #pragma once
 
+#include "byte_path/bytes16.h"
 #include "byte_path/plain_bytes.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
@@ -24,9 +25,19 @@ void write_ansi_video_code(InputStream& in);
 // inside the code, its bytes read so far are written as they were.
 void expand_repeat_code(InputStream& in);
 
+// What expand_repeat_code writes for a whole ^Y code at hand, the character
+// count times (count at most 255): stores the count bytes at q and up to 15
+// more past them, and returns their end.
+inline unsigned char* store_repeat(unsigned char* q, unsigned char character, unsigned count) {
+    Bytes16 run = Bytes16{} + character;
+    for (unsigned i = 0; i < count; i += 16)
+        store16(q + i, run);
+    return q + count;
+}
+
 // The fast run of these readers' loops (see next_code): copies the buffered
-// plain bytes (plain[b] true) and translates the ^V codes among them that
-// need no more than the bytes at hand (colour, blink, cursor moves, clear to
-// end of line), while both buffers have room to spare. Returns before any
-// other byte, leaving it to the reader's loop.
+// plain bytes (plain[b] true) and translates the codes among them whose
+// bytes are at hand (every ^V code, a ^Y of up to 16) through the same
+// store functions as the code above, while both buffers have room to
+// spare. Returns before any other byte, leaving it to the reader's loop.
 void translate_plain_and_video(InputStream& in, const PlainBytes& plain);

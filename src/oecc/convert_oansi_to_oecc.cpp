@@ -26,43 +26,44 @@ constexpr bool is_acted_on(unsigned char b) {
 constexpr auto ActedOn = table_by_byte(is_acted_on);
 constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 
+// The most that a video code's token stores: a colour token.
+constexpr unsigned VideoRoom = ColourTokenRoom;
+
 // Called right after ^V. A cursor position has no token: ^V ^H and its row
 // and column bytes are copied. When the input ends inside the code, the
 // bytes read so far are written.
 void write_video_token(InputStream& in) {
-    VideoCode video = read_video_code(in);
-    if (video.complete) {
-        if (video.code() == VideoAttribute)
-            return write_colour_token(video.bytes[2]);
-        if (const char* token = video_token(video.code()))
-            return put_text(token);
-    }
-    write_as_read(video);
+    write_video_code<VideoRoom>(read_video_code(in), VideoTokens, write_colour_token_at, store_position_as_read);
 }
-
-// The token of each video code that has one, by code byte (length 0: none),
-// for the fast part of the loop.
-using VideoToken = FixedText<7>;
-
-constexpr VideoToken fixed_video_token(unsigned char code) {
-    const char* token = video_token(code);
-    return token != nullptr ? VideoToken{}.append(token) : VideoToken{};
-}
-
-constexpr auto VideoTokens = table_by_byte(fixed_video_token);
 
 // The fast part of the loop: copies the buffered plain bytes and writes the
-// tokens of the colour codes and of the other video codes that have one.
-BYTE_PATH_CLONES void copy_plain_and_video_tokens(InputStream& in, const PlainBytes& plain) {
-    copy_plain_and_codes<ColourTokenRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) {
-        return store_video_code(q, code, VideoTokens, write_colour_token_at);
+// tokens of every code whose bytes are at hand, through the same store
+// functions as the loop's own code; a ^Y of more than 16 and any other byte
+// are left to the loop.
+BYTE_PATH_CLONES void copy_plain_and_tokens(InputStream& in, const PlainBytes& plain) {
+    copy_plain_and_codes<VideoRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
+        if (code[0] == CodeVideo)
+            return store_video_code(q, code, VideoTokens, write_colour_token_at, store_position_as_read);
+        if (ArgumentCodes[code[0]] != NoArgument)
+            return store_argument_token(q, code);
+        if (code[0] == CodeRepeat) {
+            if (code[2] > 16)
+                return 0;
+            q = store_repeat(q, code[1], code[2]);
+            return 3;
+        }
+        if (const TokenText& token = CodeTokens[code[0]]; token.length != 0) {
+            q = store_fixed_text(q, token);
+            return 1;
+        }
+        return 0;
     });
 }
 
 }  // namespace
 
 void convert_oansi_to_oecc(InputStream& in) {
-    read_codes(in, PlainByte, copy_plain_and_video_tokens, [&in](unsigned char code) {
+    read_codes(in, PlainByte, copy_plain_and_tokens, [&in](unsigned char code) {
         switch (code) {
         case CodeInformation: write_f_code_token(in); break;
         case CodeScript: write_o_code_token(in); break;

@@ -18,33 +18,34 @@ constexpr unsigned char LineCode[] = {CodeFile, FileLineLetter};
 // before the argument, the code bytes alone.
 template <std::size_t N>
 void write_token_or_code(const unsigned char (&code)[N], int argument, const TokenTable& tokens) {
-    if (argument != EndOfInput) {
-        if (const TokenText& token = tokens[argument]; token.length != 0) {
-            put_bytes(StandardOutput, token.text, token.length);
-            return;
-        }
+    if (argument == EndOfInput) {
+        put_bytes(StandardOutput, code, N);
+        return;
     }
-    put_bytes(StandardOutput, code, N);
-    if (argument != EndOfInput)
-        put(static_cast<unsigned char>(argument));
+    unsigned char read[N + 1];
+    for (std::size_t i = 0; i < N; ++i)
+        read[i] = code[i];
+    read[N] = static_cast<unsigned char>(argument);
+    unsigned char* q = reserve_output(StandardOutput, TokenRoom);
+    commit_output(StandardOutput, store_token_or_code(q, read, N, read[N], tokens));
 }
 
 }  // namespace
 
 void write_f_code_token(InputStream& in) {
-    write_token_or_code(InformationCode, get(in), InformationTokens);
+    write_token_or_code(InformationCode, get(in), ArgumentTokens[InformationArgument]);
 }
 
 int write_o_code_token(InputStream& in) {
     int letter = get(in);
-    write_token_or_code(ScriptCode, letter, ScriptTokens);
+    write_token_or_code(ScriptCode, letter, ArgumentTokens[ScriptArgument]);
     return letter;
 }
 
 void write_p_code_token(InputStream& in) {
     int letter = get(in);
     if (letter == FileLineLetter)
-        write_token_or_code(LineCode, get(in), LineTokens);
+        write_token_or_code(LineCode, get(in), ArgumentTokens[LineArgument]);
     else
-        write_token_or_code(FileCode, letter, FileTokens);
+        write_token_or_code(FileCode, letter, ArgumentTokens[FileArgument]);
 }
