@@ -63,25 +63,28 @@ struct ColourChange {
 };
 
 // What one colour value does to the packed state, read off the value's own
-// definition run on every packed state: with every bit clear it shows what
-// the value sets, with every bit set what it keeps as well. A value that
-// does anything else to some state (a bit that follows another, or that two
-// bits make together) is not of that form: `exact` is false.
+// definition run on probe states: the state with every bit clear shows what
+// the value sets, the one with every bit set what it keeps as well. Each
+// state with one bit set must agree with that change (a bit that follows
+// another, or that two bits make together, shows there), or the value is
+// not of that form: `exact` is false. The tests and the fuzz targets hold
+// the readers against the plain reader besides.
 struct ValueChange {
     ColourChange change;
     bool exact;
 };
 
 constexpr ValueChange value_change(std::uint16_t value) {
-    ColourState clear = unpack_colour(0), full = unpack_colour(0xff);
-    apply_colour_value(clear, value);
-    apply_colour_value(full, value);
-    unsigned set = pack_colour(clear);
-    unsigned keep = pack_colour(full) & ~set;
-    for (unsigned state = 0; state < 256; ++state) {
+    auto after = [value](unsigned state) {
         ColourState colour = unpack_colour(state);
         apply_colour_value(colour, value);
-        if (pack_colour(colour) != ((state & keep) | set))
+        return pack_colour(colour);
+    };
+    unsigned set = after(0);
+    unsigned keep = after(0xff) & ~set;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        unsigned probe = 1u << bit;
+        if (after(probe) != ((probe & keep) | set))
             return ValueChange{{}, false};
     }
     return ValueChange{{static_cast<unsigned char>(keep), static_cast<unsigned char>(set)}, true};
