@@ -35,29 +35,26 @@ void translate_control_sequence(InputStream& in, ColourState& colour) {
 }
 
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
-    // The value being read stands in its place from its first digit on, and
-    // ";" goes on to the next place: no branch on which of the two a byte
-    // is, whose guess would go wrong wherever a number ends. The values
-    // after the tenth all go to the one place past it, which nothing reads:
-    // they neither act nor echo.
-    unsigned place = 0;
-    std::uint16_t value = 0;
+    ParameterPlace place;
     for (;;) {
         int byte = get(in);
         if (byte == 0 || byte == EndOfInput)
             return false;
-        auto digit = static_cast<unsigned>(byte - '0');
-        bool separator = byte == ';';
-        if (digit > 9 && !separator) {
-            parameters.count = static_cast<int>(place < MaxSequenceValues ? place + 1 : place);
+        if (!is_parameter_byte(static_cast<unsigned char>(byte))) {
+            end_parameters(parameters, place);
             final_byte = static_cast<unsigned char>(byte);
             return true;
         }
-        // A ";" starts the next value from 0.
-        value = static_cast<std::uint16_t>((value * 10u + digit) & (0u - !separator));
-        place += separator & (place < MaxSequenceValues);
-        parameters.values[place] = static_cast<std::int16_t>(value);
+        take_parameter_byte(parameters, place, static_cast<unsigned char>(byte));
     }
+}
+
+unsigned char read_sequence_text(const unsigned char* text, unsigned length, SequenceParameters& parameters) {
+    ParameterPlace place;
+    for (unsigned i = 0; i + 1 < length; ++i)
+        take_parameter_byte(parameters, place, text[i]);
+    end_parameters(parameters, place);
+    return text[length - 1];
 }
 
 SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,

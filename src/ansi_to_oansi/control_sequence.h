@@ -42,6 +42,11 @@ void translate_control_sequence(InputStream& in, ColourState& colour);
 // input: then nothing is to be written for it.
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte);
 
+// The same for a sequence whose bytes are at hand: the `length` bytes at
+// text after ESC "[", its last byte the final byte and every other a digit
+// or ";". Returns the final byte.
+unsigned char read_sequence_text(const unsigned char* text, unsigned length, SequenceParameters& parameters);
+
 // Writes the translation of a sequence read.
 SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,
                                unsigned char final_byte);

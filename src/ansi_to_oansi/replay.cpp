@@ -29,10 +29,9 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
     SequenceText text = find_sequence_text(input_at(in) + EscapeBracket);
     if (text.length == 0)
         return false;
-    consume_input(in, EscapeBracket);
     SequenceParameters parameters;
-    unsigned char final_byte = 0;
-    read_control_sequence(in, parameters, final_byte);  // a whole text is never abandoned
+    unsigned char final_byte = read_sequence_text(input_at(in) + EscapeBracket, text.length, parameters);
+    consume_input(in, EscapeBracket + text.length);
 
     // With room made first, a translation that fits is not flushed away and
     // lies in the buffer after `start`.
