@@ -25,10 +25,15 @@ void reset_replay_cache(ReplayCache& cache) {
 }
 
 bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& cache) {
-    constexpr std::size_t EscapeBracket = 2;
-    SequenceText text = find_sequence_text(input_at(in) + EscapeBracket);
+    SequenceText text = find_sequence_text(input_at(in) + 2);
     if (text.length == 0)
         return false;
+    translate_and_remember(in, text, colour, cache);
+    return true;
+}
+
+void translate_and_remember(InputStream& in, const SequenceText& text, ColourState& colour, ReplayCache& cache) {
+    constexpr std::size_t EscapeBracket = 2;
     SequenceParameters parameters;
     unsigned char final_byte = read_sequence_text(input_at(in) + EscapeBracket, text.length, parameters);
     consume_input(in, EscapeBracket + text.length);
@@ -56,5 +61,4 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
         break;
     case SequenceEffect::Reported: break;  // the message must be written each time
     }
-    return true;
 }

@@ -83,6 +83,10 @@ inline void prepare_replay_cache(ReplayCache& cache) {
 // false, leaving the sequence to the reader's loop.
 bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& cache);
 
+// The same for a sequence whose text is known to be one that the cache can
+// hold.
+void translate_and_remember(InputStream& in, const SequenceText& text, ColourState& colour, ReplayCache& cache);
+
 // For the reader's fast loop.
 
 namespace replay_detail {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_path/byte_table.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
 
@@ -51,10 +52,19 @@ constexpr std::size_t SequenceRoom = 2 + 16;
 // was taken would live in memory in the loop below.
 constexpr unsigned NotTranslated = ~0u;
 
+constexpr auto UnpackedColours = table_by_byte([](unsigned char colour) { return unpack_colour(colour); });
+
 unsigned translate_packed(InputStream& in, unsigned colour, ReplayCache& cache) {
-    ColourState state = unpack_colour(colour);
+    ColourState state = UnpackedColours[colour];
     if (!translate_and_remember(in, state, cache))
         return NotTranslated;
+    return pack_colour(state);
+}
+
+// The same where the window's text is the sequence's own.
+unsigned translate_packed(InputStream& in, const SequenceText& text, unsigned colour, ReplayCache& cache) {
+    ColourState state = UnpackedColours[colour];
+    translate_and_remember(in, text, state, cache);
     return pack_colour(state);
 }
 
@@ -147,10 +157,15 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             SequenceText text = sequence_text_at(w + at + 2, length);
             const RememberedSequence* found = remembered(cache, text);
             if (found == nullptr) [[unlikely]] {
-                // New: the plain translation, then on with the window.
+                // New: the plain translation, then on with the window. The
+                // text is the sequence's own where it ends in a final byte
+                // from 32 up that is no ":".
                 commit_output(StandardOutput, q);
                 consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
-                unsigned after = translate_packed(in, colour, cache);
+                unsigned char last = w[at + 1 + length];
+                unsigned after = !is_parameter_byte(last) && last != ':' && last >= 32
+                                     ? translate_packed(in, text, colour, cache)
+                                     : translate_packed(in, colour, cache);
                 if (after == NotTranslated) {
                     q = reserve_output(StandardOutput, 0);
                     room_end = output_end(StandardOutput);
