@@ -49,14 +49,6 @@ bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsi
     }
 }
 
-unsigned char read_sequence_text(const unsigned char* text, unsigned length, SequenceParameters& parameters) {
-    ParameterPlace place;
-    for (unsigned i = 0; i + 1 < length; ++i)
-        take_parameter_byte(parameters, place, text[i]);
-    end_parameters(parameters, place);
-    return text[length - 1];
-}
-
 SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,
                                unsigned char final_byte) {
     auto first = static_cast<std::uint16_t>(parameters.values[0]);

@@ -45,7 +45,13 @@ bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsi
 // The same for a sequence whose bytes are at hand: the `length` bytes at
 // text after ESC "[", its last byte the final byte and every other a digit
 // or ";". Returns the final byte.
-unsigned char read_sequence_text(const unsigned char* text, unsigned length, SequenceParameters& parameters);
+inline unsigned char read_sequence_text(const unsigned char* text, unsigned length, SequenceParameters& parameters) {
+    ParameterPlace place;
+    for (unsigned i = 0; i + 1 < length; ++i)
+        take_parameter_byte(parameters, place, text[i]);
+    end_parameters(parameters, place);
+    return text[length - 1];
+}
 
 // Writes the translation of a sequence read.
 SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "byte_path/byte_table.h"
+
 namespace {
 
 // Where a text not remembered yet goes: an empty slot of its two, else the
@@ -30,6 +32,25 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
         return false;
     translate_and_remember(in, text, colour, cache);
     return true;
+}
+
+namespace {
+
+constexpr auto UnpackedColours = table_by_byte([](unsigned char colour) { return unpack_colour(colour); });
+
+}  // namespace
+
+unsigned translate_and_remember_packed(InputStream& in, unsigned colour, ReplayCache& cache) {
+    ColourState state = UnpackedColours[colour];
+    if (!translate_and_remember(in, state, cache))
+        return NotTranslated;
+    return pack_colour(state);
+}
+
+unsigned translate_and_remember_packed(InputStream& in, const SequenceText& text, unsigned colour, ReplayCache& cache) {
+    ColourState state = UnpackedColours[colour];
+    translate_and_remember(in, text, state, cache);
+    return pack_colour(state);
 }
 
 void translate_and_remember(InputStream& in, const SequenceText& text, ColourState& colour, ReplayCache& cache) {

@@ -87,6 +87,13 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
 // hold.
 void translate_and_remember(InputStream& in, const SequenceText& text, ColourState& colour, ReplayCache& cache);
 
+// Both with the colour state packed, for the reader's fast loop: they return
+// the state after the sequence, translate_and_remember_packed NotTranslated
+// where translate_and_remember returns false.
+constexpr unsigned NotTranslated = ~0u;
+unsigned translate_and_remember_packed(InputStream& in, unsigned colour, ReplayCache& cache);
+unsigned translate_and_remember_packed(InputStream& in, const SequenceText& text, unsigned colour, ReplayCache& cache);
+
 // For the reader's fast loop.
 
 namespace replay_detail {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "byte_path/byte_table.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
 
@@ -44,29 +43,6 @@ struct Stop {
 
 // Bytes that a sequence text needs from its ESC: ESC "[" and 16 bytes.
 constexpr std::size_t SequenceRoom = 2 + 16;
-
-// At ESC "[", with SequenceRoom bytes buffered: translates the sequence by
-// the plain translation and remembers it where the cache can (see
-// translate_and_remember), with the colour state packed. Returns the colour
-// state after it, or NotTranslated. By value: a colour state whose address
-// was taken would live in memory in the loop below.
-constexpr unsigned NotTranslated = ~0u;
-
-constexpr auto UnpackedColours = table_by_byte([](unsigned char colour) { return unpack_colour(colour); });
-
-unsigned translate_packed(InputStream& in, unsigned colour, ReplayCache& cache) {
-    ColourState state = UnpackedColours[colour];
-    if (!translate_and_remember(in, state, cache))
-        return NotTranslated;
-    return pack_colour(state);
-}
-
-// The same where the window's text is the sequence's own.
-unsigned translate_packed(InputStream& in, const SequenceText& text, unsigned colour, ReplayCache& cache) {
-    ColourState state = UnpackedColours[colour];
-    translate_and_remember(in, text, state, cache);
-    return pack_colour(state);
-}
 
 // The windows, with the positions and the packed colour state in locals:
 // copies runs of text (the bytes below 32 among them each by its text, a
@@ -164,8 +140,8 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
                 unsigned char last = w[at + 1 + length];
                 unsigned after = !is_parameter_byte(last) && last != ':' && last >= 32
-                                     ? translate_packed(in, text, colour, cache)
-                                     : translate_packed(in, colour, cache);
+                                     ? translate_and_remember_packed(in, text, colour, cache)
+                                     : translate_and_remember_packed(in, colour, cache);
                 if (after == NotTranslated) {
                     q = reserve_output(StandardOutput, 0);
                     room_end = output_end(StandardOutput);
