@@ -40,16 +40,12 @@ constexpr auto UnpackedColours = table_by_byte([](unsigned char colour) { return
 
 }  // namespace
 
-unsigned translate_and_remember_packed(InputStream& in, unsigned colour, ReplayCache& cache) {
+unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, unsigned colour, ReplayCache& cache) {
     ColourState state = UnpackedColours[colour];
-    if (!translate_and_remember(in, state, cache))
+    if (text_length != 0)
+        translate_and_remember(in, sequence_text_at(input_at(in) + 2, text_length), state, cache);
+    else if (!translate_and_remember(in, state, cache))
         return NotTranslated;
-    return pack_colour(state);
-}
-
-unsigned translate_and_remember_packed(InputStream& in, const SequenceText& text, unsigned colour, ReplayCache& cache) {
-    ColourState state = UnpackedColours[colour];
-    translate_and_remember(in, text, state, cache);
     return pack_colour(state);
 }
 

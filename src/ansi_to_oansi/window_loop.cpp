@@ -139,9 +139,8 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 commit_output(StandardOutput, q);
                 consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
                 unsigned char last = w[at + 1 + length];
-                unsigned after = !is_parameter_byte(last) && last != ':' && last >= 32
-                                     ? translate_and_remember_packed(in, text, colour, cache)
-                                     : translate_and_remember_packed(in, colour, cache);
+                bool own = !is_parameter_byte(last) && last != ':' && last >= 32;
+                unsigned after = translate_and_remember_packed(in, own ? length : 0, colour, cache);
                 if (after == NotTranslated) {
                     q = reserve_output(StandardOutput, 0);
                     room_end = output_end(StandardOutput);
