@@ -118,14 +118,20 @@ inline bool colour_change_of(const SequenceParameters& parameters, ColourChange&
     return true;
 }
 
-// Applies every value to the colour state, first to last.
-inline void apply_colour_values(ColourState& colour, const SequenceParameters& parameters) {
-    if (ColourChange change; colour_change_of(parameters, change)) {
-        colour = unpack_colour((pack_colour(colour) & change.keep) | change.set);
-        return;
+// The colour state of each packed state.
+inline constexpr std::array<ColourState, 256> UnpackedColours =
+    table_by_byte([](unsigned char colour) { return unpack_colour(colour); });
+
+// Applies every value to the colour state, first to last. True when the
+// values are one change of the packed state, which `change` then holds.
+inline bool apply_colour_values(ColourState& colour, const SequenceParameters& parameters, ColourChange& change) {
+    if (colour_change_of(parameters, change)) {
+        colour = UnpackedColours[(pack_colour(colour) & change.keep) | change.set];
+        return true;
     }
     for (int i = 0; i < parameters.count; ++i)
         apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
+    return false;
 }
 
 // The code of a colour state: ^V ^A and the attribute (the PC colours and

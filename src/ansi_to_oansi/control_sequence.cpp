@@ -30,8 +30,9 @@ constexpr char CursorLeft[] = {CodeVideo, VideoLeft, 0};
 void translate_control_sequence(InputStream& in, ColourState& colour) {
     SequenceParameters parameters;
     unsigned char final_byte = 0;
+    ColourChange change;
     if (read_control_sequence(in, parameters, final_byte))
-        act_on_sequence(colour, parameters, final_byte);
+        act_on_sequence(colour, parameters, final_byte, change);
 }
 
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
@@ -49,8 +50,8 @@ bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsi
     }
 }
 
-SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,
-                               unsigned char final_byte) {
+SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters, unsigned char final_byte,
+                               ColourChange& change) {
     auto first = static_cast<std::uint16_t>(parameters.values[0]);
     switch (final_byte) {
     case 'A': write_repeated(CursorUp, first, 1); return SequenceEffect::Fixed;
@@ -64,7 +65,8 @@ SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& pa
         put(CodeVideo);
         put(VideoClearToEnd);
         return SequenceEffect::Fixed;
-    case 'm': translate_colour(colour, parameters); return SequenceEffect::Colour;
+    case 'm':
+        return translate_colour(colour, parameters, change) ? SequenceEffect::Colour : SequenceEffect::ColourValues;
     case 'p': report("Keyboard reassignment removed\n"); return SequenceEffect::Reported;
     default: echo_unsupported(parameters, final_byte); return SequenceEffect::Reported;
     }
@@ -92,10 +94,11 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
         put_bytes(StandardOutput, text, size);
 }
 
-void translate_colour(ColourState& colour, const SequenceParameters& parameters) {
-    apply_colour_values(colour, parameters);
+bool translate_colour(ColourState& colour, const SequenceParameters& parameters, ColourChange& change) {
+    bool one_change = apply_colour_values(colour, parameters, change);
     unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
     commit_output(StandardOutput, store_fixed_text(q, CodesOfColours[pack_colour(colour)]));
+    return one_change;
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {

@@ -15,9 +15,10 @@
 // says for each final byte; the reader's replay cache remembers only what
 // repeats (replay.h).
 enum class SequenceEffect : unsigned char {
-    Fixed,     // bytes on standard output that follow from the sequence alone
-    Colour,    // a change of the colour state, then the code of the whole state
-    Reported,  // a message on standard error, and perhaps bytes on standard output
+    Fixed,         // bytes on standard output that follow from the sequence alone
+    Colour,        // one change of the colour state (given back), then the code of the whole state
+    ColourValues,  // a change of the colour state value by value, then the code of the whole state
+    Reported,      // a message on standard error, and perhaps bytes on standard output
 };
 
 // A lone ESC, one that "[" does not follow, becomes ESC and the byte after
@@ -53,15 +54,17 @@ inline unsigned char read_sequence_text(const unsigned char* text, unsigned leng
     return text[length - 1];
 }
 
-// Writes the translation of a sequence read.
-SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters,
-                               unsigned char final_byte);
+// Writes the translation of a sequence read. For a colour sequence whose
+// values are one change of the packed colour state, `change` holds it.
+SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters, unsigned char final_byte,
+                               ColourChange& change);
 
 // Writes the text count times; a count of 0 means the default count.
 void write_repeated(const char* text, std::uint16_t count, std::uint16_t default_count);
 
 // Applies every value to the colour state, first to last, then writes the
-// code of the whole state.
-void translate_colour(ColourState& colour, const SequenceParameters& parameters);
+// code of the whole state. True when the values are one change of the
+// packed state, which `change` then holds.
+bool translate_colour(ColourState& colour, const SequenceParameters& parameters, ColourChange& change);
 
 void translate_cursor_position(const SequenceParameters& parameters);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "byte_path/byte_table.h"
 
 namespace {
 
@@ -34,12 +33,6 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
     return true;
 }
 
-namespace {
-
-constexpr auto UnpackedColours = table_by_byte([](unsigned char colour) { return unpack_colour(colour); });
-
-}  // namespace
-
 unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, unsigned colour, ReplayCache& cache) {
     ColourState state = UnpackedColours[colour];
     if (text_length != 0)
@@ -59,15 +52,14 @@ void translate_and_remember(InputStream& in, const SequenceText& text, ColourSta
     // lies in the buffer after `start`.
     const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
     std::uint64_t before = bytes_written(StandardOutput);
-    SequenceEffect effect = act_on_sequence(colour, parameters, final_byte);
+    ColourChange change;
+    SequenceEffect effect = act_on_sequence(colour, parameters, final_byte, change);
     std::uint64_t written = bytes_written(StandardOutput) - before;
 
     RememberedSequence& slot = slot_for(cache, text);
     switch (effect) {
-    case SequenceEffect::Colour:
-        if (ColourChange change; colour_change_of(parameters, change))
-            slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
-        break;
+    case SequenceEffect::Colour: slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}}; break;
+    case SequenceEffect::ColourValues: break;  // not of the one form that a slot holds
     case SequenceEffect::Fixed:
         if (written <= MaxRememberedOutput && repeats_first_bytes(start, written)) {
             slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written), {}};
