@@ -108,20 +108,17 @@ void translate_cursor_position(const SequenceParameters& parameters) {
         row = 1;
     if (column < 1)
         column = 1;
-    unsigned char* q = reserve_output(StandardOutput, 6);
-    q[0] = CodeVideo;
-    q[1] = VideoCursorPosition;
-    q[2] = static_cast<unsigned char>(row);
     // Column 26 would be the byte 26, which the board takes as end of file:
     // column 25 and one step right instead.
-    if (column == 26) {
-        q[3] = 25;
-        q[4] = CodeVideo;
-        q[5] = VideoRight;
-        q += 6;
-    } else {
-        q[3] = static_cast<unsigned char>(column);
-        q += 4;
-    }
-    commit_output(StandardOutput, q);
+    bool past_end_of_file = column == 26;
+    unsigned char code[8] = {CodeVideo,
+                             VideoCursorPosition,
+                             static_cast<unsigned char>(row),
+                             static_cast<unsigned char>(past_end_of_file ? 25 : column),
+                             CodeVideo,
+                             VideoRight};
+    // In one move, which a copy of it read back at once is then taken from.
+    unsigned char* q = reserve_output(StandardOutput, sizeof code);
+    std::memcpy(q, code, sizeof code);
+    commit_output(StandardOutput, q + (past_end_of_file ? 6 : 4));
 }
