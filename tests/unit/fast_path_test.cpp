@@ -120,22 +120,30 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
     return s;
 }
 
-// oAnsi with every code, its argument bytes taken from all 256 values.
+// oAnsi with every code, its argument bytes taken from all 256 values, the
+// letters of ^O, ^P and ^P L among them, and repeat counts on both sides of
+// 16.
 std::string generated_oansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
         x = x * 1664525u + 1013904223u;
         return (x >> 8) % n;
     };
-    const unsigned char codes[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 22, 22, 22, 25, 26, 27};
+    const unsigned char codes[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 22, 22, 22, 25, 26, 27};
+    const char letters[] = "ACDEFLLMNOPQRSTUV";
     std::string s;
     while (s.size() < size) {
         if (next(3) == 0) {
             unsigned char code = codes[next(sizeof codes)];
             s += static_cast<char>(code);
             unsigned arguments = code == 22 ? 3 : code == 25 || code == 16 ? 2 : code == 6 || code == 15 ? 1 : 0;
-            for (unsigned i = 0; i < arguments; ++i)
-                s += static_cast<char>(next(4) == 0 ? next(256) : 1 + next(9));
+            for (unsigned i = 0; i < arguments; ++i) {
+                unsigned kind = next(6);
+                s += static_cast<char>(kind == 0   ? next(256)
+                                       : kind == 1 ? letters[next(sizeof letters - 1)]
+                                       : kind == 2 ? 10 + next(20)
+                                                   : 1 + next(9));
+            }
         } else {
             unsigned run = 1 + next(60);
             for (unsigned i = 0; i < run; ++i)
