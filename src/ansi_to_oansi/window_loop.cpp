@@ -10,10 +10,7 @@
 namespace {
 
 // Where in 64 bytes a byte below 32 stands (the bytes that may end a
-// plain run) and where a digit, ":" or ";" does (the bytes that may go on a
-// sequence). ":" ends a sequence, but no remembered text has one before its
-// end, so a text that runs on past it only misses the cache, and the plain
-// translation reads it as it should: one test fewer on every 16 bytes.
+// plain run) and where a digit or ";" does (the bytes that go on a sequence).
 struct WindowMarks {
     std::uint64_t control;
     std::uint64_t parameter;
@@ -24,7 +21,7 @@ inline WindowMarks mark_window(const unsigned char* w) {
     for (unsigned i = 0; i < 4; ++i) {
         Bytes16 bytes = load16(w + 16 * i);
         marks.control |= std::uint64_t{marked_bits(bytes < 32)} << (16 * i);
-        marks.parameter |= std::uint64_t{marked_bits((bytes - '0') < 12)} << (16 * i);
+        marks.parameter |= std::uint64_t{marked_bits(((bytes - '0') < 10) | (bytes == ';'))} << (16 * i);
     }
     return marks;
 }
@@ -123,23 +120,22 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 from = at + 1;
                 continue;
             }
-            // The text: up to the first byte that is no digit, ":" or ";"
-            // (the bytes past the 64 count as digits), and at most 16 bytes.
-            // Only a whole sequence can match a remembered text: a text cut
-            // short ends in a digit or ";", one whose final byte is below 32
-            // ends in a byte that no remembered text ends in, and one with a
-            // ":" has it where no remembered text has.
+            // The text: up to the first byte that is no digit or ";" (the
+            // bytes past the 64 count as digits), and at most 16 bytes. Only
+            // a whole sequence can match a remembered text: a text cut short
+            // ends in a digit or ";", and one whose final byte is below 32
+            // ends in a byte that no remembered text ends in.
             unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
             SequenceText text = sequence_text_at(w + at + 2, length);
             const RememberedSequence* found = remembered(cache, text);
             if (found == nullptr) [[unlikely]] {
                 // New: the plain translation, then on with the window. The
                 // text is the sequence's own where it ends in a final byte
-                // from 32 up that is no ":".
+                // from 32 up.
                 commit_output(StandardOutput, q);
                 consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
                 unsigned char last = w[at + 1 + length];
-                bool own = !is_parameter_byte(last) && last != ':' && last >= 32;
+                bool own = !is_parameter_byte(last) && last >= 32;
                 unsigned after = translate_and_remember_packed(in, own ? length : 0, colour, cache);
                 if (after == NotTranslated) {
                     q = reserve_output(StandardOutput, 0);

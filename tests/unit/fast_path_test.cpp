@@ -87,7 +87,7 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
         x = x * 1664525u + 1013904223u;
         return (x >> 8) % n;
     };
-    const char finals[] = "ABCDHfJKmmmmmspu?=\"h\r\x1b\x16";
+    const char finals[] = "ABCDHfJKmmmmmspu?=:\"h\r\x1b\x16";
     std::string s;
     while (s.size() < size) {
         switch (next(8)) {
