@@ -94,31 +94,24 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             q = copy_run(q, w + from, at - from);
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
-            if (pair != EscapeBracket) [[unlikely]] {
-                unsigned char byte = w[at];
-                if (byte == ByteEscape) {
-                    // A lone ESC: the byte after it goes with it, unless the
-                    // reader's loop has to act on it.
-                    if (w[at + 1] < 32) {
-                        from = at;
-                        done = true;
-                        stop_at = StopAt::Byte;
-                        break;
-                    }
+            if (pair != EscapeBracket) {
+                if (const TextByte& text = texts[w[at]]; text.length != 0) {
+                    q = store_fixed_text(q, text);
+                    from = at + 1;
+                    continue;
+                }
+                // A lone ESC (the one byte without a text that is not the
+                // end) takes the byte after it along, unless the reader's
+                // loop has to act on that one.
+                if (w[at] == ByteEscape && w[at + 1] >= 32) {
                     q = store_lone_escape(q, w[at + 1]);
                     from = at + 2;
                     continue;
                 }
-                const TextByte& text = texts[byte];
-                if (text.length == 0) {
-                    from = at;
-                    done = true;
-                    stop_at = StopAt::Byte;
-                    break;
-                }
-                q = store_fixed_text(q, text);
-                from = at + 1;
-                continue;
+                from = at;
+                done = true;
+                stop_at = StopAt::Byte;
+                break;
             }
             // The text: up to the first byte that is no digit or ";" (the
             // bytes past the 64 count as digits), and at most 16 bytes. Only
