@@ -94,7 +94,7 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
             q = copy_run(q, w + from, at - from);
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
-            if (pair != EscapeBracket) {
+            if (pair != EscapeBracket) [[unlikely]] {
                 if (const TextByte& text = texts[w[at]]; text.length != 0) {
                     q = store_fixed_text(q, text);
                     from = at + 1;
