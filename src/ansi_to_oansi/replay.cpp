@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 // Where a text not remembered yet goes: an empty slot of its two, else the
