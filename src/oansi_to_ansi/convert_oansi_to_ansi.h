@@ -1,6 +1,9 @@
 // Mode -o: oAnsi in, Ansi out.
 #pragma once
 
+#include "byte_path/next_code.h"
 #include "platform/stream.h"
 
-void convert_oansi_to_ansi(InputStream& in);
+// A SAUCE trailer is copied as it is. Stops at a 0 byte where a new
+// character or code is expected, or at the end.
+ReaderStop convert_oansi_to_ansi(InputStream& in);

@@ -15,7 +15,7 @@ const std::string Startup = StartupLine;
 std::string to_oansi(const TempDir& dir, const std::string& ansi_file) {
     const std::string oansi = dir.file(std::filesystem::path(ansi_file).stem().string() + ".bbs");
     ProcessResult r = run_zorve({"-t", ansi_file}, {.stdout_path = oansi});
-    EXPECT_EQ(r.status, 0) << ansi_file;
+    EXPECT_EQ(r.status, corpus_nul_cut_message(ansi_file).empty() ? 0 : 1) << ansi_file;
     return oansi;
 }
 
