@@ -69,7 +69,9 @@ void read_trailer_body(InputStream& in, TrailerStart start, bool waiting, Traile
 
 template <typename Take>
 bool read_whole_trailer(InputStream& in, Trailer& trailer, Take take) {
-    TrailerStart start = trailer_start(input_at(in), look_ahead(in, RecordIdSize));
+    // The look-ahead may move the buffered bytes: the place is taken after it.
+    std::size_t size = look_ahead(in, RecordIdSize);
+    TrailerStart start = trailer_start(input_at(in), size);
     // Undecided only at the end of the input: the ^Z is data.
     if (start != TrailerStart::Record && start != TrailerStart::Comments)
         return false;
