@@ -45,7 +45,7 @@ bool nul_left_art_out(const ReaderStop& stop) {
     // The rest of a file is read to its end if need be; a pipe or a
     // terminal is never waited for, only its buffered bytes are looked at.
     InputStream& rest = *stop.input;
-    return art_after_padding(rest, reads_without_waiting(rest), [](const Trailer&) {});
+    return art_after_padding(rest, reads_without_waiting(rest), [](std::uint64_t, const Trailer&) {});
 }
 
 void run_frame(int argc, const char* const* argv) {

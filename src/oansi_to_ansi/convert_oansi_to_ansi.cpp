@@ -1,5 +1,6 @@
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
 
+#include "byte_path/byte_table.h"
 #include "byte_path/next_code.h"
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
@@ -11,7 +12,8 @@ namespace {
 // argument bytes of ^F, ^O and ^P included, so a ^F selector 12, 22 or 25
 // is read here as a code of its own. A ^Z is copied too, and when it begins
 // a trailer, the trailer with it, whatever its bytes.
-constexpr unsigned char ActedOn[] = {0, CodeClearScreen, CodeVideo, CodeRepeat, ByteSubstitute};
+constexpr auto ActedOn = table_by_byte(
+    [](unsigned char b) { return b == 0 || b == ByteSubstitute || is_translated_to_ansi(b); });
 
 constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 

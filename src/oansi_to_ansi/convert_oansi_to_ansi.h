@@ -2,7 +2,19 @@
 #pragma once
 
 #include "byte_path/next_code.h"
+#include "oansi/codes.h"
 #include "platform/stream.h"
+
+// The codes that -o translates into ANSI sequences or repeated characters;
+// it copies every other byte, the other codes of the board included.
+constexpr unsigned char TranslatedToAnsi[] = {CodeClearScreen, CodeVideo, CodeRepeat};
+
+constexpr bool is_translated_to_ansi(unsigned char b) {
+    for (unsigned char code : TranslatedToAnsi)
+        if (b == code)
+            return true;
+    return false;
+}
 
 // A SAUCE trailer is copied as it is. Stops at a 0 byte where a new
 // character or code is expected, or at the end.

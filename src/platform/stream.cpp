@@ -32,6 +32,8 @@ bool read_more(InputStream& in) {
         flush_output(StandardOutput);
         fail_program(1, "zorve: error reading %s: %s\n", in.name, std::strerror(error));
     }
+    if (n < 0)
+        in.read_error = errno;
     in.ended = true;
     return false;
 }
@@ -71,6 +73,7 @@ void open_input_fd(InputStream& in, int fd, const char* name) {
     in.memory = nullptr;
     in.memory_size = 0;
     in.ended = false;
+    in.read_error = 0;
     in.end_offset = 0;
     in.next = in.end = in.buffer;
 }

@@ -18,6 +18,7 @@ struct InputStream {
     const unsigned char* memory = nullptr;  // memory stream: its bytes
     std::size_t memory_size = 0;
     bool errors_end_run = false;  // a read error is reported and ends the run
+    int read_error = 0;           // else the error number of a read that failed, an end
     bool ended = false;           // the end was seen; later reads do not block again
     std::uint64_t end_offset = 0; // bytes of the input up to `end`, counted from its start
     unsigned char buffer[StreamBufferSize];

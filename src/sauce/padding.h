@@ -3,6 +3,8 @@
 // by them. Any other byte is art that the conversion left out.
 #pragma once
 
+#include <cstdint>
+
 #include "oansi/codes.h"
 #include "platform/stream.h"
 #include "sauce/trailer.h"
@@ -10,8 +12,9 @@
 // Reads through the padding from the byte after the 0 and returns true at
 // the first byte of art, left unread; false at the end of the input. With
 // waiting false only the bytes already buffered are looked at, and false is
-// returned when they run out before a byte of art. on_trailer(trailer) is
-// called for each trailer read, also one that the input cuts short.
+// returned when they run out before a byte of art. on_trailer(offset,
+// trailer) is called for each trailer read, also one that the input cuts
+// short, with the offset of its ^Z.
 template <typename OnTrailer>
 bool art_after_padding(InputStream& in, bool waiting, OnTrailer on_trailer) {
     for (;;) {
@@ -30,6 +33,7 @@ bool art_after_padding(InputStream& in, bool waiting, OnTrailer on_trailer) {
             return true;  // a ^Z that is data
         if (start == TrailerStart::Undecided)
             return false;
+        std::uint64_t offset = input_offset(in);
         get(in);
         Trailer trailer;
         if (waiting)
@@ -38,6 +42,6 @@ bool art_after_padding(InputStream& in, bool waiting, OnTrailer on_trailer) {
             read_buffered_trailer(in, start, trailer);
         if (trailer.end == TrailerEnd::Unknown)
             return false;
-        on_trailer(trailer);
+        on_trailer(offset, trailer);
     }
 }

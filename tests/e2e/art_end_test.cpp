@@ -10,22 +10,15 @@
 
 #include "frame/command_line.h"
 #include "support/process.h"
+#include "support/sauce_files.h"
 
 namespace {
 
 const std::string Startup = StartupLine;
 const std::string ESC = "\x1b";
 
-std::string record() {
-    std::string r = "SAUCE00Title";
-    r.resize(90, ' ');
-    r += std::string("\x0c\x01\0\0\x01\x01\x50\0\x19\0", 10);
-    r.resize(128, '\0');
-    return r;
-}
-
-const std::string Trailer = "\x1a" + record();
-const std::string Commented = "\x1a" "COMNT" + std::string(64, '\x0c') + record();
+const std::string Trailer = sauce_trailer();
+const std::string Commented = sauce_trailer({}, {std::string(64, '\x0c')});
 
 // What each mode writes for "one", a trailer with comments, "two".
 struct ModeCase {

@@ -7,26 +7,13 @@
 
 #include "sauce/trailer.h"
 #include "support/reader_run.h"
+#include "support/sauce_files.h"
 
 namespace {
 
-// A record of 128 bytes as editors write it: its file size, 268, is the
-// bytes 0x0C 0x01, which would be [cls] and [enter]; its other numbers and
-// its padding are 0 bytes and ^V, ^Y codes.
-std::string record(const std::string& title = "Title") {
-    std::string r = "SAUCE00" + title;
-    r.resize(7 + 35, ' ');
-    r += std::string("Artist").append(14, ' ') + std::string("Group").append(15, ' ') + "20240131";
-    r += std::string("\x0c\x01\0\0\x01\x01\x50\0\x19\0\x16\0\0\0\x01\x01", 16);
-    r.resize(RecordSize, '\0');
-    return r;
-}
-
-std::string comment_line(char c) { return std::string(CommentLineSize, c); }
-
-const std::string Record = record();
-const std::string Trailer = "\x1a" + Record;
-const std::string Commented = "\x1a" "COMNT" + comment_line('\x06') + comment_line('\x0c') + Record;
+const std::string Record = sauce_record();
+const std::string Trailer = sauce_trailer();
+const std::string Commented = sauce_trailer({}, {std::string(CommentLineSize, '\x06'), std::string(CommentLineSize, '\x0c')});
 
 struct Case {
     const char* name;
