@@ -160,9 +160,11 @@ std::string nul_cut_message(unsigned long long offset) {
 }
 
 std::string corpus_nul_cut_message(const std::string& file) {
-    // bs-alove holds a second, damaged copy of its picture after a NUL.
+    // bs-alove holds a second, damaged copy of its picture after a NUL;
+    // tests/make-corpus cuts cl!-al02 in its middle.
     static const std::pair<const char*, unsigned long long> Cut[] = {
         {"bs-alove.ans", 6595},
+        {"cl!-al02-cut.ans", 3053},
     };
     for (const auto& [name, offset] : Cut)
         if (fs::path(file).filename() == name)
