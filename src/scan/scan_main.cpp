@@ -1,5 +1,6 @@
 // zorve-scan FILE...: what each Ansi file of a pack holds that a sysop must
 // know before it goes on the board, one finding a line (findings.h).
+#include <cerrno>
 #include <cstring>
 
 #include "platform/messages.h"
