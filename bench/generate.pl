@@ -15,6 +15,12 @@
 #   generate.pl shape NAME OUT BYTES
 #                                   that shape, whole periods of it until OUT
 #                                   holds at least BYTES bytes
+#   generate.pl pack DIR COUNT FILE...
+#                                   an art pack of COUNT small screens in
+#                                   DIR, 500 a folder: each the first 1 to 3
+#                                   KB of whole lines of a screen, with NUL
+#                                   bytes made blanks, and the screen's SAUCE
+#                                   trailer where it has one
 #
 # A shape is one kind of code again and again, each followed by a run of
 # plain text as long as the runs between the codes of real art, with the
@@ -162,7 +168,26 @@ if ($what eq 'round') {
         $written += length $block;
     }
     close $out or die "generate.pl: $out_name: $!\n";
+} elsif ($what eq 'pack') {
+    my ($dir, $count, @names) = @ARGV;
+    my @screens = map { slurp($_) } @names;
+    die "generate.pl: no screens\n" unless @screens;
+    seed(1);
+    mkdir $dir;
+    for my $i (0 .. $count - 1) {
+        my $screen = $screens[$i % @screens];
+        my ($art, $trailer) = $screen =~ /^(.*?)(\x1a(?:SAUCE00|COMNT).*)?$/s;
+        $art = substr($art, 0, 1000 + draw(2000));
+        $art =~ s/[^\n]*\z//;
+        $art =~ tr/\0/ /;
+        my $folder = sprintf '%s/%02d', $dir, int($i / 500);
+        mkdir $folder;
+        my $name = sprintf '%s/screen%05d.ans', $folder, $i;
+        open(my $out, '>:raw', $name) or die "generate.pl: $name: $!\n";
+        print $out $art, $trailer // '';
+        close $out or die "generate.pl: $name: $!\n";
+    }
 } else {
     die "usage: generate.pl round OUT FILE... | stream OUT ROUND BYTES | pipe ROUND BYTES"
-      . " | shapes | shape NAME OUT BYTES\n";
+      . " | shapes | shape NAME OUT BYTES | pack DIR COUNT FILE...\n";
 }

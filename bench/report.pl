@@ -247,7 +247,52 @@ sub peak_memory {
     print "noise of a dynamically linked cat (target: the same).\n\n";
 }
 
+# --- the scan of a pack ---------------------------------------------------
+sub scan {
+    my @rows = rows('scan');
+    return unless @rows;
+    my $runs = runs('scan');
+    my ($reference) = map { $_->[1] } grep { $_->[3] ne 'scan' } @rows;
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $command, $in, $role) = @$row;
+        my $in_bytes = bytes_of($in);
+        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my $to_t = paired($runs, $command, $reference, \&wall);
+        my $target = $role eq 'scan' ? verdict($to_t->{median} <= 1.25) : '–';
+        push @lines, [$label, mb($in_bytes), cell($time, '%.1f'), cell($speed, '%.0f'), cell($to_t, '%.2f'), $target];
+    }
+    print "The scan of a pack: the long Ansi stream, through a pipe (COMMAND | cat > /dev/null)\n\n";
+    table('command|MB in|time ms|MB/s of input|× zorve -t|target', @lines);
+    print "zorve-scan reads the stream to its end and writes its findings (target: about as fast as zorve -t,\n";
+    print "at most 1.25 × its time).\n\n";
+}
+
+# --- a pack converted ------------------------------------------------------
+sub batch {
+    my @rows = rows('batch');
+    return unless @rows;
+    my $runs = runs('batch');
+    my ($reference) = map { $_->[1] } grep { $_->[2] ne 'batch' } @rows;
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $command, $role) = @$row;
+        my $time = per_run($runs, $command, sub { $_[0]{wall} });
+        my $to_xargs = paired($runs, $command, $reference, \&wall);
+        my $target = $role eq 'batch' ? verdict($to_xargs->{median} <= 1.5) : '–';
+        push @lines, [$label, cell($time, '%.2f'), cell($to_xargs, '%.2f'), $target];
+    }
+    print "A pack of small screens converted\n\n";
+    table('command|time s|× find and xargs|target', @lines);
+    print "zorve-batch scans the pack in batches and converts each screen with -a or -t, into files of the\n";
+    print "same tree; find | xargs runs one zorve -t a screen with its output to /dev/null (target: zorve-batch\n";
+    print "at most 1.5 × its time).\n\n";
+}
+
 long_stream();
 shapes();
 small_run();
 peak_memory();
+scan();
+batch();

@@ -6,8 +6,6 @@
 #include "oecc/convert_oansi_to_oecc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    check_reads_stop_at_the_end(data, size, [](InputStream& in) {
-        convert_oansi_to_oecc(in);
-    });
+    check_reads_stop_at_the_end(data, size, [](InputStream& in) { return convert_oansi_to_oecc(in); });
     return 0;
 }

@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               rewind_memory_script, append_in_memory, read_memory_caller_file};
     open_input_memory(script, first.data(), first.size());
     run_fuzzed({reinterpret_cast<const char*>(typed.data()), typed.size()}, [&] {
-        InputStream& last = run_script_file(script);
-        close_input(last);
+        ReaderStop stop = run_script_file(script);
+        close_input(*stop.input);
     });
     System = RealSystem;
     Current = nullptr;

@@ -3,7 +3,7 @@
 # program and its manual page.
 #   usr/share/doc/zorve/copyright        the LICENSE, in Debian's copyright format
 #   usr/share/doc/zorve/changelog.gz     cmake/debian/changelog
-#   usr/share/man/man1/zorve.1.gz        the manual page, compressed
+#   usr/share/man/man1/*.1.gz            the manual pages, compressed
 #   usr/share/lintian/overrides/zorve    why a static PIE lists no libraries
 # The files are compressed without a name or time stamp, so that the same
 # sources give the same package.
@@ -55,7 +55,9 @@ file(WRITE ${doc}/copyright
 
 file(COPY_FILE ${CPACK_ZORVE_SOURCE_DIR}/cmake/debian/changelog ${doc}/changelog)
 compress(${doc}/changelog)
-compress(${usr}/share/man/man1/zorve.1)
+foreach(page zorve zorve-scan zorve-batch)
+  compress(${usr}/share/man/man1/${page}.1)
+endforeach()
 if(CPACK_ZORVE_STATIC_PIE)
   file(MAKE_DIRECTORY ${usr}/share/lintian/overrides)
   file(COPY_FILE ${CPACK_ZORVE_SOURCE_DIR}/cmake/debian/lintian-overrides ${usr}/share/lintian/overrides/zorve)

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include <type_traits>
+
+#include "byte_path/next_code.h"
 #include "platform/stream.h"
 
 // The fuzz input of the interactive modes holds several parts: the file,
@@ -96,36 +99,53 @@ void check_same_as_reference(const std::uint8_t* data, std::size_t size, Convert
         __builtin_trap();
 }
 
+// Where a reader stopped, as one number: the offset of the 0 byte, -1 at
+// the end of the input.
+inline long long stop_offset(const ReaderStop& stop) {
+    return stop.at_nul ? static_cast<long long>(stop.nul_offset) : -1;
+}
+
 // Runs a converter of a whole file three times: on the input as it is; on
 // a copy followed by bytes that look like codes, as a file buffer holds
 // what an earlier read left behind its end; and through a descriptor whose
 // reads end at places the input chooses, so that codes are split between
-// two reads. The outputs must be the same: a reader that looks past the end
-// of what it has read, or loses its place at the end of a read, shows here
-// even where the sanitizer cannot see it.
+// two reads. The outputs must be the same, and so must the stops of a
+// converter that returns one: a reader that looks past the end of what it
+// has read, or loses its place at the end of a read, shows here even where
+// the sanitizer cannot see it.
 template <typename Converter>
 void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Converter convert) {
     static InputStream in;
-    static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9";
+    static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9\x1aSAUCE00";
     // Kept from one input to the next, so that their room is not made anew.
     static std::string exact, roomy, padded, split;
+    long long stop = -2;
+    auto run = [&](std::string* output) {
+        long long this_stop = -2;
+        run_fuzzed({}, [&] {
+            if constexpr (std::is_same_v<decltype(convert(in)), ReaderStop>)
+                this_stop = stop_offset(convert(in));
+            else
+                convert(in);
+        }, output);
+        return this_stop;
+    };
     open_input_memory(in, data, size);
-    run_fuzzed({}, [&] { convert(in); }, &exact);
+    stop = run(&exact);
 
     padded.assign(reinterpret_cast<const char*>(data), size);
     for (int i = 0; i < 8; ++i)
         padded += Leftover;
     open_input_memory(in, padded.data(), size);
-    run_fuzzed({}, [&] { convert(in); }, &roomy);
-    if (exact != roomy)
+    if (run(&roomy) != stop || exact != roomy)
         __builtin_trap();
 
     int fd = split_into_reads(data, size);
     if (fd < 0)
         return;
     open_input_fd(in, fd, "split input");
-    run_fuzzed({}, [&] { convert(in); }, &split);
+    long long split_stop = run(&split);
     close_input(in);
-    if (exact != split)
+    if (split_stop != stop || exact != split)
         __builtin_trap();
 }

@@ -53,23 +53,26 @@ bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsi
 SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters, unsigned char final_byte,
                                ColourChange& change) {
     auto first = static_cast<std::uint16_t>(parameters.values[0]);
-    switch (final_byte) {
-    case 'A': write_repeated(CursorUp, first, 1); return SequenceEffect::Fixed;
-    case 'B': write_repeated(CursorDown, first, 1); return SequenceEffect::Fixed;
-    case 'C': write_repeated(CursorRight, first, 1); return SequenceEffect::Fixed;
-    case 'D': write_repeated(CursorLeft, first, 1); return SequenceEffect::Fixed;
-    case 'H':
-    case 'f': translate_cursor_position(parameters); return SequenceEffect::Fixed;
-    case 'J': put(CodeClearScreen); return SequenceEffect::Fixed;
-    case 'K':
+    switch (sequence_action(final_byte)) {
+    case SequenceAction::CursorUp: write_repeated(CursorUp, first, 1); return SequenceEffect::Fixed;
+    case SequenceAction::CursorDown: write_repeated(CursorDown, first, 1); return SequenceEffect::Fixed;
+    case SequenceAction::CursorRight: write_repeated(CursorRight, first, 1); return SequenceEffect::Fixed;
+    case SequenceAction::CursorLeft: write_repeated(CursorLeft, first, 1); return SequenceEffect::Fixed;
+    case SequenceAction::CursorPosition: translate_cursor_position(parameters); return SequenceEffect::Fixed;
+    case SequenceAction::EraseDisplay: put(CodeClearScreen); return SequenceEffect::Fixed;
+    case SequenceAction::EraseLine:
         put(CodeVideo);
         put(VideoClearToEnd);
         return SequenceEffect::Fixed;
-    case 'm':
+    case SequenceAction::Colour:
         return translate_colour(colour, parameters, change) ? SequenceEffect::Colour : SequenceEffect::ColourValues;
-    case 'p': report("Keyboard reassignment removed\n"); return SequenceEffect::Reported;
-    default: echo_unsupported(parameters, final_byte); return SequenceEffect::Reported;
+    case SequenceAction::KeyboardReassignment:
+        report("Keyboard reassignment removed\n");
+        return SequenceEffect::Reported;
+    case SequenceAction::Unsupported: break;
     }
+    echo_unsupported(parameters, final_byte);
+    return SequenceEffect::Reported;
 }
 
 void write_repeated(const char* text, std::uint16_t count, std::uint16_t default_count) {
@@ -102,12 +105,7 @@ bool translate_colour(ColourState& colour, const SequenceParameters& parameters,
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {
-    int row = parameters.values[0];
-    int column = parameters.values[1];
-    if (row < 1)
-        row = 1;
-    if (column < 1)
-        column = 1;
+    auto [row, column] = cursor_position_of(parameters);
     // Column 26 would be the byte 26, which the board takes as end of file:
     // column 25 and one step right instead.
     bool past_end_of_file = column == 26;

@@ -35,6 +35,37 @@ inline void write_lone_escape(unsigned char next) {
     commit_output(StandardOutput, store_lone_escape(q, next));
 }
 
+// What a sequence does, by its final byte (case matters); act_on_sequence
+// acts by it, and the scan of a pack counts by it.
+enum class SequenceAction : unsigned char {
+    CursorUp,
+    CursorDown,
+    CursorRight,
+    CursorLeft,
+    CursorPosition,
+    EraseDisplay,
+    EraseLine,
+    Colour,
+    KeyboardReassignment,  // dropped, with a message
+    Unsupported,           // echoed with its values, with a message
+};
+
+constexpr SequenceAction sequence_action(unsigned char final_byte) {
+    switch (final_byte) {
+    case 'A': return SequenceAction::CursorUp;
+    case 'B': return SequenceAction::CursorDown;
+    case 'C': return SequenceAction::CursorRight;
+    case 'D': return SequenceAction::CursorLeft;
+    case 'H':
+    case 'f': return SequenceAction::CursorPosition;
+    case 'J': return SequenceAction::EraseDisplay;
+    case 'K': return SequenceAction::EraseLine;
+    case 'm': return SequenceAction::Colour;
+    case 'p': return SequenceAction::KeyboardReassignment;
+    default: return SequenceAction::Unsupported;
+    }
+}
+
 // Called after ESC "[": reads the parameters and the final byte, writes their translation.
 void translate_control_sequence(InputStream& in, ColourState& colour);
 
@@ -66,5 +97,32 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
 // code of the whole state. True when the values are one change of the
 // packed state, which `change` then holds.
 bool translate_colour(ColourState& colour, const SequenceParameters& parameters, ColourChange& change);
+
+// Whether a colour value changes nothing in any state (underline, reverse
+// video and the others that oAnsi has no room for): it leaves both a state
+// with nothing set and one with everything set as they were.
+constexpr bool colour_value_is_dropped(std::uint16_t value) {
+    auto unchanged = [value](ColourState state) {
+        ColourState before = state;
+        apply_colour_value(state, value);
+        return state.foreground == before.foreground && state.background == before.background &&
+               state.bright == before.bright && state.blink == before.blink;
+    };
+    return unchanged(ColourState{0, 0, false, false}) && unchanged(ColourState{7, 7, true, true});
+}
+
+// Where a cursor-position sequence puts the cursor: row and column from
+// the first two values, each at least 1 (as signed 16-bit numbers), with no
+// upper bound; written as one byte each, their low 8 bits.
+struct CursorPosition {
+    int row;
+    int column;
+};
+
+constexpr CursorPosition cursor_position_of(const SequenceParameters& parameters) {
+    int row = parameters.values[0];
+    int column = parameters.values[1];
+    return CursorPosition{row < 1 ? 1 : row, column < 1 ? 1 : column};
+}
 
 void translate_cursor_position(const SequenceParameters& parameters);

@@ -6,11 +6,15 @@
 #include "byte_path/next_code.h"
 #include "byte_path/plain_bytes.h"
 #include "oansi/codes.h"
+#include "sauce/trailer.h"
 
 namespace {
 
 constexpr const PlainBytes& TranslatedPlain = UnchangedBytes<TranslatedText>;
 constexpr const PlainBytes& GuardedPlain = UnchangedBytes<GuardedText>;
+
+constexpr TextByte SubstituteTranslated = character_text(ByteSubstitute, false);
+constexpr TextByte SubstituteGuarded = character_text(ByteSubstitute, true);
 
 void write_text_byte(const TextByte& text) {
     unsigned char* q = reserve_output(StandardOutput, StoredSize<3>);
@@ -24,7 +28,7 @@ void reset_ansi_reader(AnsiReaderState& state) {
     reset_replay_cache(state.replay);
 }
 
-void convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state) {
+ReaderStop convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state) {
     const TextBytes& texts = guarded ? GuardedText : TranslatedText;
     const PlainBytes& plain = guarded ? GuardedPlain : TranslatedPlain;
     // The one shortcut, at the top of the loop: runs of text and the
@@ -33,9 +37,15 @@ void convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state
         copy_plain_and_remembered(in, plain, texts, state.colour, state.replay);
     };
     for (;;) {
-        unsigned char byte = next_code(in, plain, fast_path);
-        if (byte == 0)
-            return;
+        int byte = next_code(in, plain, fast_path);
+        if (byte <= 0)
+            return stop_after(in, byte);
+        if (byte == ByteSubstitute) {
+            // The trailer is no part of the screen; reading goes on after it.
+            if (!skip_trailer(in))
+                write_text_byte(guarded ? SubstituteGuarded : SubstituteTranslated);
+            continue;
+        }
         if (byte != ByteEscape) {
             write_text_byte(texts[byte]);
             continue;

@@ -3,6 +3,7 @@
 
 #include "ansi_to_oansi/control_sequence.h"
 #include "ansi_to_oansi/replay.h"
+#include "byte_path/next_code.h"
 #include "platform/stream.h"
 
 // What the Ansi reader keeps from one sequence to the next for the whole
@@ -17,5 +18,6 @@ struct AnsiReaderState {
 void reset_ansi_reader(AnsiReaderState& state);
 
 // guarded: mode -a, in which the board's control bytes in the text are
-// guarded or blanked; else (-t) they are copied.
-void convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state);
+// guarded or blanked; else (-t) they are copied. A SAUCE trailer is
+// skipped. Stops at a 0 byte outside a sequence or at the end.
+ReaderStop convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state);

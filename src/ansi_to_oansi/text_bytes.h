@@ -9,18 +9,15 @@
 #include "byte_path/plain_bytes.h"
 #include "oansi/codes.h"
 
-// The text that a byte becomes, at most 3 bytes; none (length 0) for ESC,
-// which may begin a sequence, and for 0, which ends the text: the reader's
-// loop acts on those itself.
+// The text that a byte becomes, at most 3 bytes.
 using TextByte = FixedText<3>;
 using TextBytes = std::array<TextByte, 256>;
 
-// Guarded (-a), the bytes that the board would take as its own codes show
-// as characters: ^F, ^O, ^P and ^V as ^Y, the byte and 1 (the byte shown
-// once), ^N, ^Q, ^S and ^Z as a blank. Else (-t) every byte is copied.
-constexpr TextByte text_byte(unsigned char byte, bool guarded) {
-    if (byte == 0 || byte == ByteEscape)
-        return TextByte{};
+// A byte as a character of the text. Guarded (-a), the bytes that the
+// board would take as its own codes show as characters: ^F, ^O, ^P and ^V
+// as ^Y, the byte and 1 (the byte shown once), ^N, ^Q, ^S and ^Z as a
+// blank. Else (-t) every byte is copied.
+constexpr TextByte character_text(unsigned char byte, bool guarded) {
     if (guarded) {
         switch (byte) {
         case CodeInformation:
@@ -31,11 +28,22 @@ constexpr TextByte text_byte(unsigned char byte, bool guarded) {
         case 14:
         case 17:
         case 19:
-        case 26: return TextByte{}.append(' ');
+        case ByteSubstitute: return TextByte{}.append(' ');
         default: break;
         }
     }
     return TextByte{}.append(static_cast<char>(byte));
+}
+
+// What the reader writes for a byte where a new character or sequence is
+// expected: its character text, or none (length 0) for the bytes that the
+// reader's loop acts on itself: 0, which ends the text, ESC, which may
+// begin a sequence, and ^Z, which may begin a trailer (and is a character
+// when it does not).
+constexpr TextByte text_byte(unsigned char byte, bool guarded) {
+    if (byte == 0 || byte == ByteEscape || byte == ByteSubstitute)
+        return TextByte{};
+    return character_text(byte, guarded);
 }
 
 inline constexpr TextBytes TranslatedText = table_by_byte([](unsigned char b) { return text_byte(b, false); });

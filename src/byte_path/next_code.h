@@ -10,24 +10,44 @@
 #include "byte_path/plain_bytes.h"
 #include "platform/stream.h"
 
+// Why a reader stopped: at the end of its input, or at a 0 byte where a new
+// character or code was expected, the reading rule that every reader
+// shares. `input` is the stream read last: the runner's may be another file
+// than the one it began with.
+struct ReaderStop {
+    InputStream* input = nullptr;
+    bool at_nul = false;
+    std::uint64_t nul_offset = 0;  // counted from 0 in that input
+};
+
 // Runs fast_run(in, plain), which may copy plain bytes and translate codes
 // as long as it likes, then copies the plain bytes it left and reads the
-// next byte. Returns that byte, or 0 when the stream is over: at a 0 byte or
-// at the end of the input, the reading rule that every reader shares.
+// next byte. Returns that byte: 0 for a 0 byte, EndOfInput at the end of
+// the input; either is the end of the stream.
 template <typename FastRun>
-inline unsigned char next_code(InputStream& in, const PlainBytes& plain, FastRun fast_run) {
+inline int next_code(InputStream& in, const PlainBytes& plain, FastRun fast_run) {
     fast_run(in, plain);
     copy_plain_bytes(in, StandardOutput, plain);
-    int b = get(in);
-    return b == EndOfInput ? 0 : static_cast<unsigned char>(b);
+    return get(in);
+}
+
+// The stop of a reader whose next_code gave `last`, 0 or EndOfInput.
+inline ReaderStop stop_after(InputStream& in, int last) {
+    if (last == 0)
+        return ReaderStop{&in, true, input_offset(in) - 1};
+    return ReaderStop{&in, false, 0};
 }
 
 // The loop of a reader over one stream: act(code) for every byte that
 // next_code gives, until the stream is over.
 template <typename FastRun, typename Act>
-inline void read_codes(InputStream& in, const PlainBytes& plain, FastRun fast_run, Act act) {
-    while (unsigned char code = next_code(in, plain, fast_run))
-        act(code);
+inline ReaderStop read_codes(InputStream& in, const PlainBytes& plain, FastRun fast_run, Act act) {
+    for (;;) {
+        int code = next_code(in, plain, fast_run);
+        if (code <= 0)
+            return stop_after(in, code);
+        act(static_cast<unsigned char>(code));
+    }
 }
 
 // A fast run for readers whose codes are short: copies the buffered plain

@@ -6,6 +6,7 @@
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
 #include "platform/keyboard.h"
+#include "sauce/trailer.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ constexpr auto PlainByte = plain_bytes_except<ScreenActedOn>();
 
 }  // namespace
 
-void convert_oansi_to_display(InputStream& in) {
-    read_codes(in, PlainByte, translate_plain_and_video, [&in](unsigned char code) {
+ReaderStop convert_oansi_to_display(InputStream& in) {
+    return read_codes(in, PlainByte, translate_plain_and_video, [&in](unsigned char code) {
         switch (code) {
         case CodeEnter:
             put_text(code_token(CodeEnter));
@@ -41,6 +42,10 @@ void convert_oansi_to_display(InputStream& in) {
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
+        case ByteSubstitute:
+            if (!skip_trailer(in))
+                put(code);
+            break;
         default: put(code); break;
         }
     });

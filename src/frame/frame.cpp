@@ -12,6 +12,7 @@
 #include "platform/stream.h"
 #include "platform/terminal.h"
 #include "runner/run_oansi.h"
+#include "sauce/padding.h"
 
 static InputStream FileInput;
 static AnsiReaderState AnsiReader;
@@ -26,16 +27,25 @@ static void start_screen_session(const InputStream& input) {
                            keyboard_is_terminal();
 }
 
-InputStream& run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
     switch (mode) {
-    case OperatingMode::AnsiToOansi: convert_ansi_to_oansi(input, false, ansi_reader); break;
-    case OperatingMode::AnsiToOansiGuarded: convert_ansi_to_oansi(input, true, ansi_reader); break;
-    case OperatingMode::OansiToAnsi: convert_oansi_to_ansi(input); break;
-    case OperatingMode::OansiToOecc: convert_oansi_to_oecc(input); break;
-    case OperatingMode::OansiToDisplay: convert_oansi_to_display(input); break;
+    case OperatingMode::AnsiToOansi: return convert_ansi_to_oansi(input, false, ansi_reader);
+    case OperatingMode::AnsiToOansiGuarded: return convert_ansi_to_oansi(input, true, ansi_reader);
+    case OperatingMode::OansiToAnsi: return convert_oansi_to_ansi(input);
+    case OperatingMode::OansiToOecc: return convert_oansi_to_oecc(input);
+    case OperatingMode::OansiToDisplay: return convert_oansi_to_display(input);
     case OperatingMode::RunOansi: return run_script_file(input);
     }
-    return input;
+    return ReaderStop{&input};
+}
+
+bool nul_left_art_out(const ReaderStop& stop) {
+    if (!stop.at_nul)
+        return false;
+    // The rest of a file is read to its end if need be; a pipe or a
+    // terminal is never waited for, only its buffered bytes are looked at.
+    InputStream& rest = *stop.input;
+    return art_after_padding(rest, reads_without_waiting(rest), [](std::uint64_t, const Trailer&) {});
 }
 
 void run_frame(int argc, const char* const* argv) {
@@ -63,6 +73,10 @@ void run_frame(int argc, const char* const* argv) {
     if (Mode == OperatingMode::OansiToDisplay || Mode == OperatingMode::RunOansi)
         start_screen_session(*input);
 
-    InputStream& last = run_converter(Mode, *input, AnsiReader);
-    end_run(close_input(last) ? 0 : 255);
+    ReaderStop stop = run_converter(Mode, *input, AnsiReader);
+    // Stored board files end at a 0 byte; a picture cut by one is no success.
+    if (nul_left_art_out(stop))
+        fail_run(1, "zorve: conversion ended at a NUL byte at offset %llu; the rest of the input was not converted\n",
+                 static_cast<unsigned long long>(stop.nul_offset));
+    end_run(close_input(*stop.input) ? 0 : 255);
 }

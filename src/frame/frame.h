@@ -9,7 +9,11 @@
 [[noreturn]] void run_frame(int argc, const char* const* argv);
 
 // Runs the converter of the mode on the open input, the Ansi reader with
-// its state in ansi_reader; returns the input that is current at the end
-// (the runner's may be another file than the one given), for the caller to
-// close.
-InputStream& run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader);
+// its state in ansi_reader; returns how it stopped, with the input that is
+// current at the end (the runner's may be another file than the one
+// given), for the caller to close.
+ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader);
+
+// After a reader stopped at a 0 byte: whether art followed it, anything but
+// more 0 bytes and SAUCE trailers. Reads on in the input to decide.
+bool nul_left_art_out(const ReaderStop& stop);

@@ -23,6 +23,10 @@ constexpr unsigned char CodeRepeat = 25;      // ^Y character count
 
 constexpr unsigned char ByteEscape = 27;
 
+// ^Z: no code, but where a new character or code is expected it may begin
+// a SAUCE trailer, which every reader looks for (sauce/trailer.h).
+constexpr unsigned char ByteSubstitute = 26;
+
 // Video codes: the byte after ^V.
 constexpr unsigned char VideoAttribute = 1;       // ^V ^A attribute
 constexpr unsigned char VideoBlink = 2;           // ^V ^B
@@ -46,12 +50,12 @@ constexpr unsigned char ScriptMenuLetter = 'R';
 constexpr unsigned char FileLineLetter = 'L';
 
 // The bytes that the readers of screens (the preview and the runner) act on
-// where a new character or code is expected: 0, which ends the stream, and
+// where a new character or code is expected: 0, which ends the stream,
 // every top-level code but ^G, ^H and ^I, which a screen shows as bell,
-// backspace and tab.
+// backspace and tab, and ^Z, which may begin a trailer.
 constexpr unsigned char ScreenActedOn[] = {
-    0,           CodeEnter,       CodeCheckOff, CodeCheckOn, CodeMore,  CodeMoreOn, CodeInformation,
-    CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,
+    0,           CodeEnter,       CodeCheckOff, CodeCheckOn, CodeMore,  CodeMoreOn,     CodeInformation,
+    CodeMoreOff, CodeClearScreen, CodeScript,   CodeFile,    CodeVideo, CodeRepeat,     ByteSubstitute,
 };
 
 // One byte of PC text-mode colour.

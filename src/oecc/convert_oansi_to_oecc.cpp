@@ -9,11 +9,14 @@
 #include "oecc/colour_token.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
+#include "sauce/trailer.h"
 
 namespace {
 
-// The end byte and the codes that read argument bytes.
-constexpr unsigned char EndOrArguments[] = {0, CodeInformation, CodeScript, CodeFile, CodeVideo, CodeRepeat};
+// The end byte, the codes that read argument bytes, and ^Z, which is
+// copied, and when it begins a trailer the trailer with it, untouched.
+constexpr unsigned char EndOrArguments[] = {0,         CodeInformation, CodeScript,
+                                            CodeFile,  CodeVideo,       CodeRepeat, ByteSubstitute};
 
 constexpr bool is_acted_on(unsigned char b) {
     for (unsigned char c : EndOrArguments)
@@ -62,14 +65,18 @@ BYTE_PATH_CLONES void copy_plain_and_tokens(InputStream& in, const PlainBytes& p
 
 }  // namespace
 
-void convert_oansi_to_oecc(InputStream& in) {
-    read_codes(in, PlainByte, copy_plain_and_tokens, [&in](unsigned char code) {
+ReaderStop convert_oansi_to_oecc(InputStream& in) {
+    return read_codes(in, PlainByte, copy_plain_and_tokens, [&in](unsigned char code) {
         switch (code) {
         case CodeInformation: write_f_code_token(in); break;
         case CodeScript: write_o_code_token(in); break;
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_video_token(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
+        case ByteSubstitute:
+            put(code);
+            copy_trailer(in);
+            break;
         default:
             if (const char* token = code_token(code))
                 put_text(token);

@@ -1,7 +1,10 @@
 // Mode -e: oAnsi in, OECC text out.
 #pragma once
 
+#include "byte_path/next_code.h"
 #include "oecc/colour_token.h"
 #include "platform/stream.h"
 
-void convert_oansi_to_oecc(InputStream& in);
+// A SAUCE trailer is copied as it is. Stops at a 0 byte where a new
+// character or code is expected, or at the end.
+ReaderStop convert_oansi_to_oecc(InputStream& in);

@@ -12,25 +12,59 @@
 InputStream StandardInput;
 OutputStream StandardOutput;
 
-int refill_input(InputStream& in) {
-    in.next = in.end = in.buffer;
-    if (in.fd < 0 || in.ended)
-        return EndOfInput;  // a memory stream holds all its bytes from the start
+namespace {
+
+// One read of the system into the room after `end`; false at the end of
+// the input (a read error too, when it does not end the run).
+bool read_more(InputStream& in) {
     // On a terminal everything written so far is shown before a read can block.
     if (StandardOutput.is_terminal)
         flush_output(StandardOutput);
-    ssize_t n = read_waiting(in.fd, in.buffer, sizeof in.buffer);
+    unsigned char* room = in.buffer + (in.end - in.buffer);  // an fd's bytes are in the buffer
+    ssize_t n = read_waiting(in.fd, room, static_cast<std::size_t>(in.buffer + sizeof in.buffer - room));
     if (n > 0) {
-        in.end = in.buffer + n;
-        return *in.next++;
+        in.end = room + n;
+        in.end_offset += static_cast<std::uint64_t>(n);
+        return true;
     }
     if (n < 0 && in.errors_end_run) {
         int error = errno;
         flush_output(StandardOutput);
         fail_program(1, "zorve: error reading %s: %s\n", in.name, std::strerror(error));
     }
+    if (n < 0)
+        in.read_error = errno;
     in.ended = true;
-    return EndOfInput;
+    return false;
+}
+
+}  // namespace
+
+int refill_input(InputStream& in) {
+    in.next = in.end = in.buffer;
+    if (in.fd < 0 || in.ended)
+        return EndOfInput;  // a memory stream holds all its bytes from the start
+    if (!read_more(in))
+        return EndOfInput;
+    return *in.next++;
+}
+
+std::size_t look_ahead(InputStream& in, std::size_t n) {
+    if (buffered(in) >= n || in.fd < 0 || in.ended)
+        return buffered(in);
+    const unsigned char* keep = in.next > in.buffer ? in.next - 1 : in.next;
+    std::size_t kept = static_cast<std::size_t>(in.end - keep);
+    std::memmove(in.buffer, keep, kept);
+    in.next = in.buffer + (in.next - keep);
+    in.end = in.buffer + kept;
+    while (buffered(in) < n && read_more(in)) {
+    }
+    return buffered(in);
+}
+
+bool reads_without_waiting(const InputStream& in) {
+    struct stat file {};
+    return in.fd < 0 || (fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode));
 }
 
 void open_input_fd(InputStream& in, int fd, const char* name) {
@@ -39,6 +73,8 @@ void open_input_fd(InputStream& in, int fd, const char* name) {
     in.memory = nullptr;
     in.memory_size = 0;
     in.ended = false;
+    in.read_error = 0;
+    in.end_offset = 0;
     in.next = in.end = in.buffer;
 }
 
@@ -72,6 +108,7 @@ void open_input_memory(InputStream& in, const void* bytes, std::size_t size) {
     in.memory = static_cast<const unsigned char*>(bytes);
     in.memory_size = size;
     in.ended = false;
+    in.end_offset = size;
     in.next = in.memory;
     in.end = in.memory + size;
 }
@@ -80,11 +117,13 @@ bool rewind_input(InputStream& in) {
     if (in.fd < 0) {
         in.next = in.memory;
         in.end = in.memory + in.memory_size;
+        in.end_offset = in.memory_size;
         return true;
     }
     if (lseek(in.fd, 0, SEEK_SET) < 0)
         return false;
     in.ended = false;
+    in.end_offset = 0;
     in.next = in.end = in.buffer;
     return true;
 }

@@ -18,7 +18,9 @@ struct InputStream {
     const unsigned char* memory = nullptr;  // memory stream: its bytes
     std::size_t memory_size = 0;
     bool errors_end_run = false;  // a read error is reported and ends the run
+    int read_error = 0;           // else the error number of a read that failed, an end
     bool ended = false;           // the end was seen; later reads do not block again
+    std::uint64_t end_offset = 0; // bytes of the input up to `end`, counted from its start
     unsigned char buffer[StreamBufferSize];
 };
 
@@ -54,6 +56,22 @@ inline void unget(InputStream& in) { --in.next; }
 inline std::size_t buffered(const InputStream& in) {
     return static_cast<std::size_t>(in.end - in.next);
 }
+
+// Where the next byte stands in the input, counted from 0 at its start.
+inline std::uint64_t input_offset(const InputStream& in) {
+    return in.end_offset - static_cast<std::uint64_t>(in.end - in.next);
+}
+
+// Makes at least n bytes (n at most 16) buffered from input_at(in), to be
+// looked at before they are read: the unread bytes are kept, and the byte
+// before them for unget(), while more are read. Waits only until the n
+// bytes are there or the input ends. Returns how many bytes are buffered,
+// fewer than n only at the end of the input.
+std::size_t look_ahead(InputStream& in, std::size_t n);
+
+// Whether the rest of the input can be read without waiting for anyone:
+// bytes in memory, or a regular file; not a pipe or a terminal.
+bool reads_without_waiting(const InputStream& in);
 
 // The buffered bytes not read yet, from input_at(in) up to input_end(in),
 // for the loops that look at many at once; consume_input takes the first n

@@ -9,6 +9,7 @@
 #include "runner/caller_record.h"
 #include "runner/script_commands.h"
 #include "runner/script_readers.h"
+#include "sauce/trailer.h"
 
 namespace {
 
@@ -35,13 +36,14 @@ void pause_for_more(RunnerState& state) {
 
 }  // namespace
 
-InputStream& run_oansi(RunnerState& state, InputStream& script) {
+ReaderStop run_oansi(RunnerState& state, InputStream& script) {
     state.script = &script;
     for (;;) {
         InputStream& in = *state.script;
-        unsigned char b = next_code(in, PlainForRunner, translate_plain_and_video);
-        if (b == 0)
-            return in;
+        int code = next_code(in, PlainForRunner, translate_plain_and_video);
+        if (code <= 0)
+            return stop_after(in, code);
+        auto b = static_cast<unsigned char>(code);
         switch (b) {
         case CodeEnter: pause_for_enter(state); break;
         case CodeCheckOff:
@@ -54,23 +56,27 @@ InputStream& run_oansi(RunnerState& state, InputStream& script) {
         case CodeScript:
             run_script_command(state);
             if (state.run_over)
-                return *state.script;
+                return ReaderStop{state.script};
             break;
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
+        case ByteSubstitute:
+            if (!skip_trailer(in))
+                put(b);
+            break;
         default: put(b); break;
         }
     }
 }
 
-InputStream& run_script_file(InputStream& script) {
+ReaderStop run_script_file(InputStream& script) {
     RunnerState state;
     load_caller_record(state);
-    InputStream& last = run_oansi(state, script);
+    ReaderStop stop = run_oansi(state, script);
     if (run_exit_status(state) != 0) {
-        close_input(last);
+        close_input(*stop.input);
         end_run(run_exit_status(state));
     }
-    return last;
+    return stop;
 }

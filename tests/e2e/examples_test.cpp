@@ -137,6 +137,22 @@ TEST(Examples, KeptPicturesShowTheExamples) {
         EXPECT_NE(session.find(text), std::string::npos) << text << "\n" << session;
 }
 
+// The README's scan of two screens of the corpus, in a pack of their own.
+TEST(Examples, TheScanOfAPackIsWhatTheReadmeShows) {
+    TempDir dir;
+    fs::create_directory(dir.file("pack"));
+    fs::copy_file(test_data("corpus/cleaner/cl!-al05.ans"), dir.file("pack/cl!-al05.ans"));
+    fs::copy_file(test_data("corpus/nail/n-silove.ans"), dir.file("pack/n-silove.ans"));
+    ProcessResult r = shell("zorve-scan pack/*.ans", dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
+    const std::string block = "For two screens of the test corpus it writes:\n\n```\n";
+    std::size_t start = readme.find(block);
+    ASSERT_NE(start, std::string::npos);
+    start += block.size();
+    EXPECT_EQ(r.out, readme.substr(start, readme.find("```", start) - start));
+}
+
 // Every command shown in the README, with the test that runs it.
 const std::string ReadmeCommands[] = {
     "./scripts/demo",                             // fresh_clone_test, and scripts/test
@@ -150,6 +166,7 @@ const std::string ReadmeCommands[] = {
     "zorve -o art.bbs | iconv -f CP437 -t UTF-8",
     "zorve -e art.bbs | iconv -f CP437 -t UTF-8",
     "luit -encoding CP437 zorve -d art.bbs",      // encoding_test, on the sample screen
+    "zorve-scan pack/*.ans",                      // TheScanOfAPackIsWhatTheReadmeShows
     "scripts/batch-convert art/ screens/",        // batch_test
     "scripts/batch-convert -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
@@ -163,7 +180,7 @@ const std::string ReadmeCommands[] = {
 
 TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    EXPECT_EQ(std::string(ReadmeCommands[16]), SessionCommand);
+    EXPECT_EQ(std::string(ReadmeCommands[17]), SessionCommand);
     std::vector<std::string> shown;
     std::size_t start = 0;
     while (start < readme.size()) {

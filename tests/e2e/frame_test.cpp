@@ -100,8 +100,9 @@ TEST(Frame, CorpusConvertsByteForByte) {
         std::string name = std::filesystem::path(file).stem().string();
         for (const char* mode : {"t", "a"}) {
             ProcessResult r = run_zorve({std::string("-") + mode, file});
-            EXPECT_EQ(r.status, 0) << file;
-            EXPECT_EQ(r.err, Startup) << file;
+            const std::string cut = corpus_nul_cut_message(file);
+            EXPECT_EQ(r.status, cut.empty() ? 0 : 1) << file;
+            EXPECT_EQ(r.err, Startup + cut) << file;
             EXPECT_EQ(r.out, read_file(test_data("fixtures/ansi_to_oansi/" + name + "." + mode + ".bbs")))
                 << file << " -" << mode;
         }

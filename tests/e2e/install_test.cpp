@@ -22,52 +22,88 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
     return run_zorve(args, {.cwd = cwd, .program = program});
 }
 
-TEST(Install, PutsTheBinaryAndTheManualPageInPlace) {
+// The programs and their manual pages.
+const char* const Programs[] = {"zorve", "zorve-scan", "zorve-batch"};
+
+TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     ASSERT_TRUE(fs::exists(build_dir() + "/CMakeCache.txt")) << build_dir();
     TempDir prefix;
     ProcessResult r = run("cmake", {"--install", build_dir(), "--prefix", prefix.path()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-    const std::string binary = prefix.file("bin/zorve");
-    const std::string page = prefix.file("share/man/man1/zorve.1");
-    ASSERT_TRUE(fs::exists(binary));
-    ASSERT_TRUE(fs::exists(page));
-    EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(read_file(page), read_file(std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1"));
+    const std::string path = "PATH=" + prefix.file("bin") + ":" + std::getenv("PATH");
+    for (const std::string program : Programs) {
+        const std::string binary = prefix.file("bin/" + program);
+        const std::string page = prefix.file("share/man/man1/" + program + ".1");
+        ASSERT_TRUE(fs::exists(binary)) << program;
+        ASSERT_TRUE(fs::exists(page)) << program;
+        EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
+        EXPECT_EQ(read_file(page), read_file(std::string(ZORVE_SOURCE_DIR) + "/man/" + program + ".1")) << program;
+        // With the prefix's bin/ on the PATH, man finds the page by name.
+        r = run("env", {"-u", "MANPATH", path, "man", "-w", program});
+        EXPECT_EQ(r.out, page + "\n") << r.err;
+    }
 
-    // With the prefix's bin/ on the PATH, man finds the page by name.
-    r = run("env", {"-u", "MANPATH", "PATH=" + prefix.file("bin") + ":" + std::getenv("PATH"), "man", "-w", "zorve"});
-    EXPECT_EQ(r.out, page + "\n") << r.err;
-
-    // The installed binary is the program, not a stale copy.
-    r = run(binary, {});
+    // The installed programs are the programs, not stale copies, and the
+    // batch finds the others beside it on the PATH.
+    r = run(prefix.file("bin/zorve"), {});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Usage: ZORVE [-taoed] <infile>"), std::string::npos);
+    r = run(prefix.file("bin/zorve-scan"), {"--help"});
+    EXPECT_EQ(r.status, 0);
+    TempDir pack;
+    fs::create_directory(pack.file("art"));
+    write_file(pack.file("art/a.ans"), "\x06" "art");
+    r = run("env", {"-u", "ZORVE", path, "zorve-batch", pack.file("art"), pack.file("out")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(pack.file("out/a.bbs")), "\x19\x06\x01" "art");
 }
 
-TEST(Install, ManualPageRendersWithoutWarnings) {
-    const std::string page = std::string(ZORVE_SOURCE_DIR) + "/man/zorve.1";
-    ProcessResult r = run("env", {"MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "-l", "--warnings", page});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "") << "man found faults in the page";
-    // Every mode, the codes, the files and the exit statuses have their place.
-    for (const char* heading : {"SYNOPSIS", "MODES", "oANSI CODES", "FILES", "EXIT STATUS", "EXAMPLES"})
-        EXPECT_NE(r.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
-    for (const char* text : {"-t ", "-a ", "-o ", "-e ", "-d ", "-r ", "lastuser.bbs", "answer file",
-                             "[white on blue]", "[display]", "[hangup]", "[sline]"})
-        EXPECT_NE(r.out.find(text), std::string::npos) << text;
-    // No line of the page runs past the width that man was given.
-    std::size_t start = 0;
-    while (start < r.out.size()) {
-        std::size_t end = r.out.find('\n', start);
-        if (end == std::string::npos)
-            end = r.out.size();
-        std::string line = r.out.substr(start, end - start);
-        std::size_t columns = 0;
-        for (unsigned char c : line)
-            columns += (c & 0xC0) != 0x80;  // count characters, not UTF-8 bytes
-        EXPECT_LE(columns, 80u) << line;
-        start = end + 1;
+// Each page renders without a fault, no line wider than man was told, and
+// has its sections and the words it must explain.
+struct ManualPage {
+    const char* program;
+    std::vector<std::string> headings;
+    std::vector<std::string> texts;
+};
+
+const ManualPage Pages[] = {
+    {"zorve",
+     {"SYNOPSIS", "MODES", "oANSI CODES", "FILES", "EXIT STATUS", "EXAMPLES"},
+     {"-t ", "-a ", "-o ", "-e ", "-d ", "-r ", "lastuser.bbs", "answer file", "[white on blue]", "[display]",
+      "[hangup]", "[sline]", "SAUCE", "conversion ended at a NUL byte"}},
+    {"zorve-scan",
+     {"SYNOPSIS", "FINDINGS", "EXIT STATUS", "EXAMPLES"},
+     {"sauce", "malformed-sauce", "nul", "guarded", "blanked", "codes", "advice", "unsupported", "removed",
+      "dropped-colour", "position", "width", "ice", "lost", "ok"}},
+    {"zorve-batch",
+     {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
+     {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings"}},
+};
+
+TEST(Install, ManualPagesRenderWithoutWarnings) {
+    for (const ManualPage& manual : Pages) {
+        const std::string page = std::string(ZORVE_SOURCE_DIR) + "/man/" + manual.program + ".1";
+        ProcessResult r = run("env", {"MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "-l", "--warnings", page});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "") << "man found faults in " << page;
+        for (const std::string& heading : manual.headings)
+            EXPECT_NE(r.out.find("\n" + heading + "\n"), std::string::npos) << manual.program << ": " << heading;
+        for (const std::string& text : manual.texts)
+            EXPECT_NE(r.out.find(text), std::string::npos) << manual.program << ": " << text;
+        // No line of the page runs past the width that man was given.
+        std::size_t start = 0;
+        while (start < r.out.size()) {
+            std::size_t end = r.out.find('\n', start);
+            if (end == std::string::npos)
+                end = r.out.size();
+            std::string line = r.out.substr(start, end - start);
+            std::size_t columns = 0;
+            for (unsigned char c : line)
+                columns += (c & 0xC0) != 0x80;  // count characters, not UTF-8 bytes
+            EXPECT_LE(columns, 80u) << manual.program << ": " << line;
+            start = end + 1;
+        }
     }
 }
 
@@ -83,8 +119,10 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     ASSERT_FALSE(deb.empty()) << r.out;
     r = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* file : {"./usr/bin/zorve\n", "./usr/share/man/man1/zorve.1.gz\n",
-                             "./usr/share/doc/zorve/copyright\n", "./usr/share/doc/zorve/changelog.gz\n"})
+    for (const char* file : {"./usr/bin/zorve\n", "./usr/bin/zorve-scan\n", "./usr/bin/zorve-batch\n",
+                             "./usr/share/man/man1/zorve.1.gz\n", "./usr/share/man/man1/zorve-scan.1.gz\n",
+                             "./usr/share/man/man1/zorve-batch.1.gz\n", "./usr/share/doc/zorve/copyright\n",
+                             "./usr/share/doc/zorve/changelog.gz\n"})
         EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});
     EXPECT_EQ(r.out, "Package: zorve\nVersion: 1.0\n");

@@ -15,10 +15,13 @@ const std::string ESC = "\x1b";
 const std::string Cls = ESC + "[H" + ESC + "[0;37;40m" + ESC + "[2J" + ESC + "[1;1H";
 
 // A screen with every kind of code, line ends of both kinds, ^Z, ESC and
-// high bytes; it ends at the 0 byte, before the trailing text.
+// high bytes; it ends at the 0 byte, before the trailing text, which each
+// mode then reports with status 1.
 const std::string Screen = std::string("\x0c\x16\x01\x1fTitle\x16\x07\r\n") +
                            "\x06\x02 \x0fSnext \x10LA\x01\x16\x08\x0a\x28\xdb\x19-\x03\x1a\x1b\n" +
                            "\x07\x16\x09" + std::string(1, '\0') + "never";
+
+const std::string CutAtNul = nul_cut_message(Screen.find('\0'));
 
 struct ModeCase {
     const char* mode;
@@ -40,9 +43,9 @@ TEST(OansiReaders, EachModeFromAFile) {
     for (const auto& m : Modes) {
         // Keys for the preview's two pauses; the other modes read none.
         ProcessResult r = run_zorve({m.mode, dir.file("screen.bbs")}, {.input = "xy"});
-        EXPECT_EQ(r.status, 0) << m.mode;
+        EXPECT_EQ(r.status, 1) << m.mode;
         EXPECT_EQ(r.out, m.out) << m.mode;
-        EXPECT_EQ(r.err, Startup) << m.mode;
+        EXPECT_EQ(r.err, Startup + CutAtNul) << m.mode;
     }
 }
 
@@ -52,7 +55,7 @@ TEST(OansiReaders, OutputToAFileIsByteExact) {
     for (const auto& m : Modes) {
         ProcessResult r = run_zorve({m.mode, dir.file("screen.bbs")},
                                     {.stdout_path = dir.file("out"), .stdin_path = "/dev/null"});
-        EXPECT_EQ(r.status, 0) << m.mode;
+        EXPECT_EQ(r.status, 1) << m.mode;
         EXPECT_EQ(read_file(dir.file("out")), m.out) << m.mode;
     }
 }

@@ -4,7 +4,8 @@
 //
 // Where the two differ by design, the comparison follows these rules:
 //  1. The conversion ends at the first NUL byte of the Ansi file, as every
-//     reader does; the source is rendered up to there.
+//     reader does; the source is rendered up to there. -t then says so
+//     when art follows, and ends with status 1.
 //  2. oAnsi holds colours, bright and blink only: underline, reverse,
 //     italic and the other attributes are not compared.
 //  3. A cell that holds no character is compared as empty, not by colour:
@@ -24,6 +25,9 @@
 //  7. ^V and ^Y bytes in the Ansi text, which a terminal ignores, are taken
 //     out before the conversion: -t leaves them as they are, and the board
 //     reads them as the codes they are (-a is the mode that guards them).
+//  8. A SAUCE trailer (^Z, then "SAUCE00" or "COMNT") is no part of the
+//     screen, and -t drops it: the source is rendered up to it (the corpus
+//     has at most one, at the end of a file).
 // A terminal's default colours count as light grey on black.
 #include <gtest/gtest.h>
 
@@ -90,11 +94,15 @@ struct Piece {
     bool after_clear = false;
 };
 
+bool at_trailer(const std::string& ansi, std::size_t i) {
+    return ansi.compare(i, 8, "\x1aSAUCE00") == 0 || ansi.compare(i, 6, "\x1a" "COMNT") == 0;
+}
+
 std::vector<Piece> source_pieces(const std::string& ansi) {
     std::vector<Piece> pieces(1);
     bool first_colour = true;
     std::size_t i = 0;
-    while (i < ansi.size() && ansi[i] != '\0') {
+    while (i < ansi.size() && ansi[i] != '\0' && !at_trailer(ansi, i)) {
         if (ansi[i] != '\x1b' || i + 1 >= ansi.size() || ansi[i + 1] != '[') {
             pieces.back().bytes += ansi[i++];
             continue;
@@ -211,7 +219,8 @@ int rows_for(const std::string& ansi) {
 std::string compare_renders(std::string ansi) {
     std::erase_if(ansi, [](char c) { return c == '\x16' || c == '\x19'; });  // rule 7
     ProcessResult converted = run_zorve({"-t"}, {.input = ansi});
-    if (converted.status != 0)
+    bool cut_at_nul = converted.err.find("zorve: conversion ended at a NUL byte") != std::string::npos;
+    if (converted.status != (cut_at_nul ? 1 : 0))
         return "-t failed: " + converted.err;
     ProcessResult back = run_zorve({"-o"}, {.input = converted.out});
     if (back.status != 0)

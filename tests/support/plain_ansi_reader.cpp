@@ -1,11 +1,13 @@
 // The reader as it first stood (one get() a byte, one flat switch on the
 // final byte, the colour values applied one by one), with only its state
-// made local to a call. It shares nothing with the program's reader but the
-// streams, the oAnsi code values and the message function.
+// made local to a call, and the SAUCE trailer skipped. It shares nothing
+// with the program's reader but the streams, the oAnsi code values and the
+// message function.
 #include "support/plain_ansi_reader.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "oansi/codes.h"
 #include "platform/messages.h"
@@ -180,15 +182,50 @@ void translate_control_sequence(InputStream& in, Colour& colour) {
     }
 }
 
+// Whether the next bytes, not read yet, are the text.
+bool bytes_ahead_are(InputStream& in, const char* text) {
+    std::size_t size = std::strlen(text);
+    return look_ahead(in, size) >= size && std::memcmp(input_at(in), text, size) == 0;
+}
+
+// false when the input ends first.
+bool skip_bytes(InputStream& in, int count) {
+    for (int i = 0; i < count; ++i)
+        if (get(in) == EndOfInput)
+            return false;
+    return true;
+}
+
+// After a ^Z: "SAUCE00" begins the record of 128 bytes; "COMNT" begins
+// comment lines of 64 bytes, at most 255, up to one that begins "SAUCE00",
+// the record.
+bool trailer_follows(InputStream& in) { return bytes_ahead_are(in, "SAUCE00") || bytes_ahead_are(in, "COMNT"); }
+
+void skip_trailer(InputStream& in) {
+    if (bytes_ahead_are(in, "COMNT")) {
+        skip_bytes(in, 5);
+        for (int line = 0; !bytes_ahead_are(in, "SAUCE00"); ++line)
+            if (line == 255 || !skip_bytes(in, 64))
+                return;
+    }
+    skip_bytes(in, 128);
+}
+
 }  // namespace
 
-void plain_convert_ansi_to_oansi(InputStream& in, bool guarded) {
+long long plain_convert_ansi_to_oansi(InputStream& in, bool guarded) {
     const auto& table = guarded ? GuardTable : TranslateTable;
     Colour colour;
     for (;;) {
         int byte = get(in);
-        if (byte == 0 || byte == EndOfInput)
-            return;
+        if (byte == EndOfInput)
+            return -1;
+        if (byte == 0)
+            return static_cast<long long>(input_offset(in)) - 1;
+        if (byte == 26 && trailer_follows(in)) {
+            skip_trailer(in);
+            continue;
+        }
         if (byte != ByteEscape) {
             write_guarded(static_cast<unsigned char>(byte), table[byte]);
             continue;

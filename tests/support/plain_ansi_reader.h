@@ -8,4 +8,6 @@
 
 // Converts the input as modes -t (guarded false) and -a do, from the start
 // state of a run: its own colour state begins black on black at every call.
-void plain_convert_ansi_to_oansi(InputStream& in, bool guarded);
+// Returns the offset of the 0 byte that ended the text, -1 at the end of
+// the input.
+long long plain_convert_ansi_to_oansi(InputStream& in, bool guarded);

@@ -154,6 +154,24 @@ std::vector<std::string> corpus_files() {
     return files;
 }
 
+std::string nul_cut_message(unsigned long long offset) {
+    return "zorve: conversion ended at a NUL byte at offset " + std::to_string(offset) +
+           "; the rest of the input was not converted\n";
+}
+
+std::string corpus_nul_cut_message(const std::string& file) {
+    // bs-alove holds a second, damaged copy of its picture after a NUL;
+    // tests/make-corpus cuts cl!-al02 in its middle.
+    static const std::pair<const char*, unsigned long long> Cut[] = {
+        {"bs-alove.ans", 6595},
+        {"cl!-al02-cut.ans", 3053},
+    };
+    for (const auto& [name, offset] : Cut)
+        if (fs::path(file).filename() == name)
+            return nul_cut_message(offset);
+    return "";
+}
+
 std::string test_data(const std::string& relative) {
     return std::string(ZORVE_TEST_DATA) + "/" + relative;
 }

@@ -41,4 +41,12 @@ private:
 
 // The corpus of real ANSI art kept beside the tests, as paths.
 std::vector<std::string> corpus_files();
+
+// What zorve writes on standard error, after its start-up line, when a NUL
+// at the offset ended a conversion and art followed it.
+std::string nul_cut_message(unsigned long long offset);
+
+// For a corpus file whose art a NUL cuts, that message (zorve then ends
+// with status 1); empty for the others.
+std::string corpus_nul_cut_message(const std::string& file);
 std::string test_data(const std::string& relative);

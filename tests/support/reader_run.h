@@ -21,6 +21,7 @@ struct ReaderRun {
     std::string out;            // standard output
     std::string err;            // standard error, when captured
     std::size_t keys_left = 0;  // typed bytes never read
+    long long nul_offset = -1;  // the 0 byte that stopped the reader; -1: the end did
 };
 
 // The Ansi reader's state for the runs of the tests.

@@ -34,7 +34,10 @@ const Reader OansiReaders[] = {
     {"-d", OperatingMode::OansiToDisplay},
 };
 
-std::string both_streams(const ReaderRun& run) { return run.out + "\n--- stderr ---\n" + run.err; }
+// Both streams, and where a 0 byte stopped the reader.
+std::string both_streams(const ReaderRun& run) {
+    return run.out + "\n--- stderr ---\n" + run.err + "\n--- stopped at ---\n" + std::to_string(run.nul_offset);
+}
 
 std::string convert_from_memory(const Reader& reader, const std::string& input) {
     return both_streams(run_reader(reader.mode, input));
@@ -45,7 +48,10 @@ std::string convert_plainly(const Reader& reader, const std::string& input) {
     static InputStream in;
     open_input_memory(in, input.data(), input.size());
     bool guarded = reader.mode == OperatingMode::AnsiToOansiGuarded;
-    return both_streams(run_in_process("", [&] { plain_convert_ansi_to_oansi(in, guarded); }));
+    long long nul_offset = -1;
+    ReaderRun run = run_in_process("", [&] { nul_offset = plain_convert_ansi_to_oansi(in, guarded); });
+    run.nul_offset = nul_offset;
+    return both_streams(run);
 }
 
 // A packet socket hands out exactly one byte per read.
@@ -77,10 +83,24 @@ void check_ansi_readers(const std::string& ansi, const std::string& what) {
     }
 }
 
+// The bytes of a SAUCE trailer after its ^Z: now and then comment lines,
+// then the record; the bytes in them take every value, 0 and ^Z among them.
+template <typename Next>
+void append_trailer(std::string& s, Next& next) {
+    if (next(3) == 0) {
+        s += "COMNT";
+        for (unsigned i = 64 * (1 + next(3)); i > 0; --i)
+            s += static_cast<char>(next(256));
+    }
+    s += "SAUCE00";
+    for (unsigned i = 121; i > 0; --i)
+        s += static_cast<char>(next(256));
+}
+
 // Deterministic input that is mostly what art files hold, with every kind of
 // oddity mixed in: sequences with many, huge or missing values, unsupported
-// final bytes (bytes below 32 among them), lone ESCs, control bytes, and now
-// and then a 0 inside a sequence.
+// final bytes (bytes below 32 among them), lone ESCs, control bytes, SAUCE
+// trailers, and now and then a 0 inside a sequence.
 std::string generated_ansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
@@ -108,7 +128,9 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
             break;
         }
         case 3:
-            s += static_cast<char>(1 + next(31));  // control bytes, ESC among them
+            s += static_cast<char>(1 + next(31));  // control bytes, ESC and ^Z among them
+            if (s.back() == '\x1a' && next(2) == 0)
+                append_trailer(s, next);
             break;
         default: {
             unsigned run = 1 + next(40);
@@ -121,8 +143,8 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
 }
 
 // oAnsi with every code, its argument bytes taken from all 256 values, the
-// letters of ^O, ^P and ^P L among them, and repeat counts on both sides of
-// 16.
+// letters of ^O, ^P and ^P L among them, repeat counts on both sides of 16,
+// and SAUCE trailers.
 std::string generated_oansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
@@ -144,6 +166,8 @@ std::string generated_oansi(std::uint32_t seed, std::size_t size) {
                                        : kind == 2 ? 10 + next(20)
                                                    : 1 + next(9));
             }
+            if (code == 26 && next(2) == 0)
+                append_trailer(s, next);
         } else {
             unsigned run = 1 + next(60);
             for (unsigned i = 0; i < run; ++i)
