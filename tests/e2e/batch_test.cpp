@@ -18,11 +18,21 @@ namespace {
 const std::string Batch = std::string(ZORVE_SOURCE_DIR) + "/scripts/batch-convert";
 
 // Runs the batch, as the unprivileged user where it runs as root and the
-// system has setpriv (root reads every file).
+// system has setpriv (root reads every file). That user may not reach the
+// build's folders (a clone in a private folder), so it runs copies of the
+// script and the programs from a folder open to it.
 ProcessResult batch_convert(const std::vector<std::string>& args, bool unprivileged = false) {
     std::vector<std::string> line = {std::string("ZORVE=") + ZORVE_BINARY, Batch};
-    if (unprivileged)
-        line.insert(line.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env"});
+    TempDir programs;
+    if (unprivileged) {
+        const std::string built = fs::path(ZORVE_BINARY).parent_path().string();
+        for (const auto& [from, to] : {std::pair{Batch, "batch-convert"}, std::pair{std::string(ZORVE_BINARY), "zorve"},
+                                       std::pair{built + "/zorve-scan", "zorve-scan"}})
+            fs::copy_file(from, programs.file(to));
+        chmod(programs.path().c_str(), 0755);
+        line = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                "env",              "ZORVE=" + programs.file("zorve"), programs.file("batch-convert")};
+    }
     line.insert(line.end(), args.begin(), args.end());
     return run_zorve(line, {.program = "env"});
 }
