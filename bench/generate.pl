@@ -39,6 +39,20 @@ sub slurp {
     return $bytes // '';
 }
 
+# Whole rounds of the text, written in blocks of about 1 MiB, until at least
+# the given number of bytes is written.
+sub write_rounds {
+    my ($out_name, $round, $bytes) = @_;
+    my $block = $round x int(1 + (1 << 20) / length $round);
+    open(my $out, '>:raw', $out_name) or die "generate.pl: $out_name: $!\n";
+    my $written = 0;
+    while ($written < $bytes) {
+        print $out $block;
+        $written += length $block;
+    }
+    close $out or die "generate.pl: $out_name: $!\n";
+}
+
 # A linear congruential generator of our own, the same on every perl.
 my $state = 1;
 sub seed { $state = $_[0]; }
@@ -128,16 +142,7 @@ if ($what eq 'round') {
     close $out or die "generate.pl: $out_name: $!\n";
 } elsif ($what eq 'stream') {
     my ($out_name, $round_name, $bytes) = @ARGV;
-    my $round = slurp($round_name);
-    # Whole rounds, written in large blocks.
-    my $block = $round x int(1 + (1 << 20) / length $round);
-    open(my $out, '>:raw', $out_name) or die "generate.pl: $out_name: $!\n";
-    my $written = 0;
-    while ($written < $bytes) {
-        print $out $block;
-        $written += length $block;
-    }
-    close $out or die "generate.pl: $out_name: $!\n";
+    write_rounds($out_name, slurp($round_name), $bytes);
 } elsif ($what eq 'pipe') {
     my ($round_name, $bytes) = @ARGV;
     my $round = slurp($round_name);
@@ -159,15 +164,7 @@ if ($what eq 'round') {
     my ($shape) = grep { $_->{name} eq $name } @shapes;
     die "generate.pl: no shape $name\n" unless $shape;
     seed(1);
-    my $period = $shape->{period}->();
-    my $block = $period x int(1 + (1 << 20) / length $period);
-    open(my $out, '>:raw', $out_name) or die "generate.pl: $out_name: $!\n";
-    my $written = 0;
-    while ($written < $bytes) {
-        print $out $block;
-        $written += length $block;
-    }
-    close $out or die "generate.pl: $out_name: $!\n";
+    write_rounds($out_name, $shape->{period}->(), $bytes);
 } elsif ($what eq 'pack') {
     my ($dir, $count, @names) = @ARGV;
     my @screens = map { slurp($_) } @names;
