@@ -100,7 +100,8 @@ void append_trailer(std::string& s, Next& next) {
 // Deterministic input that is mostly what art files hold, with every kind of
 // oddity mixed in: sequences with many, huge or missing values, unsupported
 // final bytes (bytes below 32 among them), lone ESCs, control bytes, SAUCE
-// trailers, and now and then a 0 inside a sequence.
+// trailers and ^Z before the first bytes of one, and now and then a 0
+// inside a sequence.
 std::string generated_ansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
@@ -129,8 +130,13 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
         }
         case 3:
             s += static_cast<char>(1 + next(31));  // control bytes, ESC and ^Z among them
-            if (s.back() == '\x1a' && next(2) == 0)
-                append_trailer(s, next);
+            if (s.back() == '\x1a') {
+                unsigned after = next(4);
+                if (after < 2)
+                    append_trailer(s, next);
+                else if (after == 2)  // the first bytes of a trailer only: the ^Z is a character
+                    s += next(2) == 0 ? std::string("SAUCE00", 1 + next(6)) : std::string("COMNT", 1 + next(4));
+            }
             break;
         default: {
             unsigned run = 1 + next(40);
