@@ -58,9 +58,14 @@ unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, un
         ColourState state = UnpackedColours[colour];
         return translate_and_remember(in, state, cache) ? pack_colour(state) : NotTranslated;
     }
-    SequenceText text = sequence_text_at(input_at(in) + EscapeBracket, text_length);
+    const unsigned char* p = input_at(in) + EscapeBracket;
+    SequenceText text = sequence_text_at(p, text_length);
     SequenceParameters parameters;
-    unsigned char final_byte = read_sequence_text(input_at(in) + EscapeBracket, text.length, parameters);
+    unsigned char final_byte = p[text_length - 1];
+    if (!read_parameters_at_hand(p, text_length - 1, parameters)) [[unlikely]] {
+        parameters = SequenceParameters{};
+        read_sequence_text(p, text_length, parameters);
+    }
     consume_input(in, EscapeBracket + text.length);
     // The two kinds that art holds in their thousands, each straight from
     // its parameters by the plain translation's own steps, as

@@ -92,7 +92,8 @@ void translate_and_remember(InputStream& in, const SequenceText& text, ColourSta
 // Both with the colour state packed, for the reader's fast loop: they return
 // the state after the sequence, translate_and_remember_packed NotTranslated
 // where translate_and_remember returns false. text_length: that of a text
-// known to be one that the cache can hold, or 0 where it is not known.
+// known to be one that the cache can hold, with 32 bytes at hand after
+// ESC "[", or 0 where it is not known.
 constexpr unsigned NotTranslated = ~0u;
 unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, unsigned colour, ReplayCache& cache);
 
