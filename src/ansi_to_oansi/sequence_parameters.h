@@ -1,6 +1,7 @@
 // The numeric parameters of one ANSI control sequence.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,7 +45,6 @@ inline void take_parameter_byte(SequenceParameters& parameters, ParameterPlace& 
 inline void end_parameters(SequenceParameters& parameters, const ParameterPlace& at) {
     parameters.count = static_cast<int>(at.place < MaxSequenceValues ? at.place + 1 : at.place);
 }
-
 
 // The same as take_parameter_byte for each of the `size` parameter bytes
 // at p (at most 15, every one a digit or ";") and then end_parameters, for

@@ -47,10 +47,10 @@ constexpr std::size_t SequenceRoom = 2 + 16;
 // lone ESC with the byte after it, a ^Z that begins no trailer) and replays
 // remembered sequences, translating and remembering the others by the plain
 // translation where the cache can hold them, and flushing the output buffer
-// when it is nearly full. It takes the bytes below 32 one by one off a set of bits; as a
-// remembered sequence's final byte is never below 32, where the next one
-// stands does not wait for the end of the sequence before it, so the work
-// on one sequence overlaps the work on the next.
+// when it is nearly full. It takes the bytes below 32 one by one off a set
+// of bits; as a remembered sequence's final byte is never below 32, where
+// the next one stands does not wait for the end of the sequence before it,
+// so the work on one sequence overlaps the work on the next.
 //
 // Built in two copies (see bytes16.h), kept apart from the function that the
 // header declares: such a function must say so in every declaration of it
