@@ -105,18 +105,6 @@ bool translate_colour(ColourState& colour, const SequenceParameters& parameters,
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {
-    auto [row, column] = cursor_position_of(parameters);
-    // Column 26 would be the byte 26, which the board takes as end of file:
-    // column 25 and one step right instead.
-    bool past_end_of_file = column == 26;
-    unsigned char code[8] = {CodeVideo,
-                             VideoCursorPosition,
-                             static_cast<unsigned char>(row),
-                             static_cast<unsigned char>(past_end_of_file ? 25 : column),
-                             CodeVideo,
-                             VideoRight};
-    // In one move, which a copy of it read back at once is then taken from.
-    unsigned char* q = reserve_output(StandardOutput, sizeof code);
-    std::memcpy(q, code, sizeof code);
-    commit_output(StandardOutput, q + (past_end_of_file ? 6 : 4));
+    unsigned char* q = reserve_output(StandardOutput, 8);
+    commit_output(StandardOutput, store_cursor_position(q, parameters));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "ansi_to_oansi/colour_state.h"
 #include "ansi_to_oansi/sequence_parameters.h"
@@ -123,6 +124,24 @@ constexpr CursorPosition cursor_position_of(const SequenceParameters& parameters
     int row = parameters.values[0];
     int column = parameters.values[1];
     return CursorPosition{row < 1 ? 1 : row, column < 1 ? 1 : column};
+}
+
+// The code of a cursor position: ^V ^H, row and column. Column 26 would be
+// the byte 26, which the board takes as end of file: column 25 and one step
+// right instead. Stored at q (room for 8 bytes, all of them written, in one
+// move, which a copy of the code read back at once is then taken from);
+// returns the end of its bytes.
+inline unsigned char* store_cursor_position(unsigned char* q, const SequenceParameters& parameters) {
+    auto [row, column] = cursor_position_of(parameters);
+    bool past_end_of_file = column == 26;
+    unsigned char code[8] = {CodeVideo,
+                             VideoCursorPosition,
+                             static_cast<unsigned char>(row),
+                             static_cast<unsigned char>(past_end_of_file ? 25 : column),
+                             CodeVideo,
+                             VideoRight};
+    std::memcpy(q, code, sizeof code);
+    return q + (past_end_of_file ? 6 : 4);
 }
 
 void translate_cursor_position(const SequenceParameters& parameters);

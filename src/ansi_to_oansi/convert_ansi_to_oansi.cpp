@@ -31,10 +31,11 @@ void reset_ansi_reader(AnsiReaderState& state) {
 ReaderStop convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state) {
     const TextBytes& texts = guarded ? GuardedText : TranslatedText;
     const PlainBytes& plain = guarded ? GuardedPlain : TranslatedPlain;
+    const TextByte& substitute = guarded ? SubstituteGuarded : SubstituteTranslated;
     // The one shortcut, at the top of the loop: runs of text and the
     // sequences met before, 64 bytes at a time (window_loop.h).
     auto fast_path = [&](InputStream& in, const PlainBytes& plain) {
-        copy_plain_and_remembered(in, plain, texts, state.colour, state.replay);
+        copy_plain_and_remembered(in, plain, texts, substitute, state.colour, state.replay);
     };
     for (;;) {
         int byte = next_code(in, plain, fast_path);
@@ -43,7 +44,7 @@ ReaderStop convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState&
         if (byte == ByteSubstitute) {
             // The trailer is no part of the screen; reading goes on after it.
             if (!skip_trailer(in))
-                write_text_byte(guarded ? SubstituteGuarded : SubstituteTranslated);
+                write_text_byte(substitute);
             continue;
         }
         if (byte != ByteEscape) {

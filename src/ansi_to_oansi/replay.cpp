@@ -4,17 +4,38 @@
 
 namespace {
 
-// Where a text not remembered yet goes: an empty slot of its two, else the
-// second (a text is never all zero, as its final byte is not).
-RememberedSequence& slot_for(ReplayCache& cache, const SequenceText& text) {
-    RememberedSequence* slots = &cache.slots[first_slot_of(text)];
-    return slots[0].word[0] == 0 && slots[0].word[1] == 0 ? slots[0] : slots[1];
-}
-
 // Whether n bytes from p are their first RepeatedOutput over and over, as a
 // slot replays them.
 bool repeats_first_bytes(const unsigned char* p, std::size_t n) {
     return n <= RepeatedOutput || std::memcmp(p, p + RepeatedOutput, n - RepeatedOutput) == 0;
+}
+
+// ESC "[", before a sequence text.
+constexpr std::size_t EscapeBracket = 2;
+
+// The plain translation of a sequence read, remembered where it is of a
+// form that the cache can replay.
+void act_and_remember(const SequenceText& text, const SequenceParameters& parameters, unsigned char final_byte,
+                      ColourState& colour, ReplayCache& cache) {
+    // With room made first, a translation that fits is not flushed away and
+    // lies in the buffer after `start`.
+    const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
+    std::uint64_t before = bytes_written(StandardOutput);
+    ColourChange change;
+    SequenceEffect effect = act_on_sequence(colour, parameters, final_byte, change);
+    std::uint64_t written = bytes_written(StandardOutput) - before;
+
+    switch (effect) {
+    case SequenceEffect::Colour: remember_colour(cache, text, change); break;
+    case SequenceEffect::ColourValues: break;  // not of the one form that a slot holds
+    case SequenceEffect::Fixed:
+        // The translation's first bytes, and past a shorter one what the
+        // buffer holds there, which a replay stores but does not count.
+        if (written <= MaxRememberedOutput && repeats_first_bytes(start, written))
+            remember_output(cache, text, start, static_cast<unsigned>(written));
+        break;
+    case SequenceEffect::Reported: break;  // the message must be written each time
+    }
 }
 
 }  // namespace
@@ -33,40 +54,47 @@ bool translate_and_remember(InputStream& in, ColourState& colour, ReplayCache& c
 }
 
 unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, unsigned colour, ReplayCache& cache) {
+    if (text_length == 0) {
+        ColourState state = UnpackedColours[colour];
+        return translate_and_remember(in, state, cache) ? pack_colour(state) : NotTranslated;
+    }
+    const unsigned char* p = input_at(in) + EscapeBracket;
+    SequenceText text = sequence_text_at(p, text_length);
+    SequenceParameters parameters;
+    unsigned char final_byte = p[text_length - 1];
+    if (!read_parameters_at_hand(p, text_length - 1, parameters)) [[unlikely]] {
+        parameters = SequenceParameters{};
+        read_sequence_text(p, text_length, parameters);
+    }
+    consume_input(in, EscapeBracket + text.length);
+    // The two kinds that art holds in their thousands, each straight from
+    // its parameters by the plain translation's own steps, as
+    // act_on_sequence takes them: a cursor position, and a colour sequence
+    // that is one change of the colour state.
+    SequenceAction action = sequence_action(final_byte);
+    ColourChange change;
+    if (action == SequenceAction::CursorPosition) {
+        unsigned char* q = reserve_output(StandardOutput, RepeatedOutput);
+        unsigned char* end = store_cursor_position(q, parameters);
+        remember_output(cache, text, q, static_cast<unsigned>(end - q));
+        commit_output(StandardOutput, end);
+        return colour;
+    }
+    if (action == SequenceAction::Colour && colour_change_of(parameters, change)) {
+        colour = (colour & change.keep) | change.set;
+        unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
+        commit_output(StandardOutput, store_colour_code(q, colour));
+        remember_colour(cache, text, change);
+        return colour;
+    }
     ColourState state = UnpackedColours[colour];
-    if (text_length != 0)
-        translate_and_remember(in, sequence_text_at(input_at(in) + 2, text_length), state, cache);
-    else if (!translate_and_remember(in, state, cache))
-        return NotTranslated;
+    act_and_remember(text, parameters, final_byte, state, cache);
     return pack_colour(state);
 }
 
 void translate_and_remember(InputStream& in, const SequenceText& text, ColourState& colour, ReplayCache& cache) {
-    constexpr std::size_t EscapeBracket = 2;
     SequenceParameters parameters;
     unsigned char final_byte = read_sequence_text(input_at(in) + EscapeBracket, text.length, parameters);
     consume_input(in, EscapeBracket + text.length);
-
-    // With room made first, a translation that fits is not flushed away and
-    // lies in the buffer after `start`.
-    const unsigned char* start = reserve_output(StandardOutput, MaxRememberedOutput);
-    std::uint64_t before = bytes_written(StandardOutput);
-    ColourChange change;
-    SequenceEffect effect = act_on_sequence(colour, parameters, final_byte, change);
-    std::uint64_t written = bytes_written(StandardOutput) - before;
-
-    RememberedSequence& slot = slot_for(cache, text);
-    switch (effect) {
-    case SequenceEffect::Colour: slot = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}}; break;
-    case SequenceEffect::ColourValues: break;  // not of the one form that a slot holds
-    case SequenceEffect::Fixed:
-        if (written <= MaxRememberedOutput && repeats_first_bytes(start, written)) {
-            slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written), {}};
-            // The translation's first bytes, and past a shorter one what
-            // the buffer holds there, which a replay stores but does not count.
-            std::memcpy(slot.output, start, sizeof slot.output);
-        }
-        break;
-    case SequenceEffect::Reported: break;  // the message must be written each time
-    }
+    act_and_remember(text, parameters, final_byte, colour, cache);
 }

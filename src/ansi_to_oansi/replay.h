@@ -5,8 +5,10 @@
 // a small table, indexed by a hash of the bytes after ESC "[", remembers
 // what the plain translation (control_sequence.h) did for each sequence of
 // at most 16 bytes, and a sequence met again is replayed instead of parsed.
-// Nothing here says what a sequence does: every entry is taken from a run
-// of the plain translation.
+// Nothing here says what a sequence does: every entry is taken from the
+// plain translation, from a run of it or, for the cursor positions and
+// colour sequences that it acts on by one step each, from that step
+// (store_cursor_position, colour_change_of).
 #pragma once
 
 #include <array>
@@ -90,7 +92,8 @@ void translate_and_remember(InputStream& in, const SequenceText& text, ColourSta
 // Both with the colour state packed, for the reader's fast loop: they return
 // the state after the sequence, translate_and_remember_packed NotTranslated
 // where translate_and_remember returns false. text_length: that of a text
-// known to be one that the cache can hold, or 0 where it is not known.
+// known to be one that the cache can hold, with 32 bytes at hand after
+// ESC "[", or 0 where it is not known.
 constexpr unsigned NotTranslated = ~0u;
 unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, unsigned colour, ReplayCache& cache);
 
@@ -179,6 +182,28 @@ inline const RememberedSequence* remembered(const ReplayCache& cache, const Sequ
     if (holds(slots[1], text))
         return &slots[1];
     return nullptr;
+}
+
+// Where a text not remembered yet goes: an empty slot of its two, else the
+// second (a text is never all zero, as its final byte is not).
+inline RememberedSequence& slot_for(ReplayCache& cache, const SequenceText& text) {
+    RememberedSequence* slots = &cache.slots[first_slot_of(text)];
+    return slots[0].word[0] == 0 && slots[0].word[1] == 0 ? slots[0] : slots[1];
+}
+
+// Remembers a colour sequence that is one change of the packed state.
+inline void remember_colour(ReplayCache& cache, const SequenceText& text, ColourChange change) {
+    slot_for(cache, text) = RememberedSequence{{text.word[0], text.word[1]}, true, change, 0, {}};
+}
+
+// Remembers a translation that follows from the sequence alone: `written`
+// bytes, the RepeatedOutput bytes at `output` over and over (all of them
+// are read, also past a shorter translation).
+inline void remember_output(ReplayCache& cache, const SequenceText& text, const unsigned char* output,
+                            unsigned written) {
+    RememberedSequence& slot = slot_for(cache, text);
+    slot = RememberedSequence{{text.word[0], text.word[1]}, false, {}, static_cast<unsigned char>(written), {}};
+    std::memcpy(slot.output, output, sizeof slot.output);
 }
 
 // Stores the code of a packed colour state at q (room for 8 bytes) and

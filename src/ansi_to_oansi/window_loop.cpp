@@ -6,6 +6,7 @@
 
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
+#include "sauce/trailer.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ inline WindowMarks mark_window(const unsigned char* w) {
 
 // Why the windows stopped, and the packed colour state they left.
 enum class StopAt : unsigned char {
-    Byte,       // a byte for the reader's loop: a 0, a lone ESC before a byte below 32, a sequence
-                // that the cache cannot hold
+    Byte,       // a byte for the reader's loop: a 0, a lone ESC before a byte below 32, a ^Z that
+                // may begin a trailer, a sequence that the cache cannot hold
     BufferEnd,  // too few bytes left for a window
 };
 
@@ -43,20 +44,20 @@ constexpr std::size_t SequenceRoom = 2 + 16;
 
 // The windows, with the positions and the packed colour state in locals:
 // copies runs of text (the bytes below 32 among them each by its text, a
-// lone ESC with the byte after it) and replays remembered sequences,
-// translating and remembering the others by the plain translation where the
-// cache can hold them, and flushing the output buffer when it is nearly
-// full. It takes the bytes below 32 one by one off a set of bits; as a
-// remembered sequence's final byte is never below 32, where the next one
-// stands does not wait for the end of the sequence before it, so the work
-// on one sequence overlaps the work on the next.
+// lone ESC with the byte after it, a ^Z that begins no trailer) and replays
+// remembered sequences, translating and remembering the others by the plain
+// translation where the cache can hold them, and flushing the output buffer
+// when it is nearly full. It takes the bytes below 32 one by one off a set
+// of bits; as a remembered sequence's final byte is never below 32, where
+// the next one stands does not wait for the end of the sequence before it,
+// so the work on one sequence overlaps the work on the next.
 //
 // Built in two copies (see bytes16.h), kept apart from the function that the
 // header declares: such a function must say so in every declaration of it
 // (clang insists). The colour state comes and goes packed, so that it stays
 // in a register here.
-BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, unsigned colour,
-                                     ReplayCache& cache) {
+BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, const TextByte& substitute,
+                                     unsigned colour, ReplayCache& cache) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
     constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* const start = input_at(in);
@@ -106,6 +107,13 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, un
                 if (w[at] == ByteEscape && w[at + 1] >= 32) {
                     q = store_lone_escape(q, w[at + 1]);
                     from = at + 2;
+                    continue;
+                }
+                // A ^Z is a character where the bytes after it, at hand
+                // here, begin no trailer.
+                if (w[at] == ByteSubstitute && !begins_trailer(w + at + 1)) {
+                    q = store_fixed_text(q, substitute);
+                    from = at + 1;
                     continue;
                 }
                 from = at;
@@ -198,10 +206,10 @@ bool replay_remembered(InputStream& in, ColourState& colour, const ReplayCache& 
 }  // namespace
 
 void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
-                               ColourState& colour, ReplayCache& cache) {
+                               const TextByte& substitute, ColourState& colour, ReplayCache& cache) {
     prepare_replay_cache(cache);
     for (;;) {
-        Stop stop = replay_windows(in, texts, pack_colour(colour), cache);
+        Stop stop = replay_windows(in, texts, substitute, pack_colour(colour), cache);
         colour = unpack_colour(stop.colour);
         if (stop.at == StopAt::Byte)
             return;

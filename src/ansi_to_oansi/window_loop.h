@@ -9,11 +9,12 @@
 #include "platform/stream.h"
 
 // Copies the buffered runs of text (through texts, plain the bytes that
-// stay as they are, and a lone ESC with the byte after it), replays the
-// sequences that the cache remembers and translates and remembers the new
-// ones it can hold, and returns at any other byte (a 0, a lone ESC before a
-// byte below 32, a sequence that the cache cannot hold) or near the end of
-// the input buffer, leaving it to the reader's loop.
+// stay as they are, a lone ESC with the byte after it, and a ^Z that begins
+// no trailer as its character text, substitute), replays the sequences that
+// the cache remembers and translates and remembers the new ones it can
+// hold, and returns at any other byte (a 0, a lone ESC before a byte below
+// 32, a ^Z that may begin a trailer, a sequence that the cache cannot hold)
+// or near the end of the input buffer, leaving it to the reader's loop.
 //
 // What it writes, and the state it leaves, must be exactly what the
 // reader's loop (convert_ansi_to_oansi.cpp) with the plain translation
@@ -21,4 +22,4 @@
 // included: the tests and the fuzz targets hold it against a copy of the
 // first plain reader.
 void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
-                               ColourState& colour, ReplayCache& cache);
+                               const TextByte& substitute, ColourState& colour, ReplayCache& cache);

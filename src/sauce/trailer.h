@@ -28,6 +28,15 @@ enum class TrailerStart : unsigned char {
 // What the `size` bytes at p, those right after a ^Z, begin.
 TrailerStart trailer_start(const unsigned char* p, std::size_t size);
 
+// Whether the RecordIdSize bytes at p, right after a ^Z, begin a trailer:
+// for a fast run that has them at hand. Most bytes after a ^Z in art are
+// text, which the first of them already tells.
+inline bool begins_trailer(const unsigned char* p) {
+    if (p[0] != static_cast<unsigned char>(RecordId[0]) && p[0] != static_cast<unsigned char>(CommentId[0]))
+        return false;
+    return trailer_start(p, RecordIdSize) != TrailerStart::None;
+}
+
 // How a trailer ended.
 enum class TrailerEnd : unsigned char {
     Record,           // after its record, read whole

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "ansi_to_oansi/sequence_parameters.h"
 #include "support/plain_ansi_reader.h"
 #include "support/process.h"
 #include "support/reader_run.h"
@@ -100,7 +102,8 @@ void append_trailer(std::string& s, Next& next) {
 // Deterministic input that is mostly what art files hold, with every kind of
 // oddity mixed in: sequences with many, huge or missing values, unsupported
 // final bytes (bytes below 32 among them), lone ESCs, control bytes, SAUCE
-// trailers, and now and then a 0 inside a sequence.
+// trailers and ^Z before the first bytes of one, and now and then a 0
+// inside a sequence.
 std::string generated_ansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
@@ -129,8 +132,13 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
         }
         case 3:
             s += static_cast<char>(1 + next(31));  // control bytes, ESC and ^Z among them
-            if (s.back() == '\x1a' && next(2) == 0)
-                append_trailer(s, next);
+            if (s.back() == '\x1a') {
+                unsigned after = next(4);
+                if (after < 2)
+                    append_trailer(s, next);
+                else if (after == 2)  // the first bytes of a trailer only: the ^Z is a character
+                    s += next(2) == 0 ? std::string("SAUCE00", 1 + next(6)) : std::string("COMNT", 1 + next(4));
+            }
             break;
         default: {
             unsigned run = 1 + next(40);
@@ -201,3 +209,50 @@ TEST(FastPath, SameBytesOnGeneratedInput) {
 }
 
 }  // namespace
+
+// The parameters of a sequence whose bytes are at hand, read a value at a
+// time, against the same bytes taken one by one: every text of up to 8
+// bytes of "0", "7", "9" and ";", and longer ones with long values, wrapping
+// values, and more than ten values.
+TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
+    auto check = [](const std::string& text) {
+        ASSERT_LE(text.size(), 15u);  // a sequence text of at most 16 bytes, its final byte among them
+        unsigned char bytes[32] = {};
+        std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = 'm';
+        SequenceParameters one_by_one;
+        ParameterPlace place;
+        for (char c : text)
+            take_parameter_byte(one_by_one, place, static_cast<unsigned char>(c));
+        end_parameters(one_by_one, place);
+        SequenceParameters at_hand;
+        bool read = read_parameters_at_hand(bytes, static_cast<unsigned>(text.size()), at_hand);
+        // Only a value of more than 8 digits is left to the byte-by-byte reading.
+        bool long_value = false;
+        unsigned digits = 0;
+        for (char c : text) {
+            digits = c == ';' ? 0 : digits + 1;
+            long_value |= digits > 8;
+        }
+        ASSERT_EQ(read, !long_value) << text;
+        if (!read)
+            return;
+        ASSERT_EQ(at_hand.count, one_by_one.count) << text;
+        for (unsigned i = 0; i < MaxSequenceValues; ++i)
+            ASSERT_EQ(at_hand.values[i], one_by_one.values[i]) << text << " value " << i;
+    };
+    const char alphabet[] = "079;";
+    std::string text;
+    for (unsigned size = 0; size <= 8; ++size) {
+        for (unsigned n = 0; n < (1u << (2 * size)); ++n) {
+            text.clear();
+            for (unsigned i = 0; i < size; ++i)
+                text += alphabet[(n >> (2 * i)) & 3];
+            check(text);
+        }
+    }
+    for (const char* t : {"65535", "65536", "99999999", "123456789", "1;99999999", "12345678;9", "1;2;3;4;5;6;7;8",
+                          ";;;;;;;;;;;;;;;", "1;2;3;4;5;;;;;9", "1;;;;;;;;;;;;;9", "0;1;4;5;7;30;47", "255;255;255;255",
+                          "999999999999999", "1;999999999"})
+        check(t);
+}
