@@ -2,6 +2,9 @@
 // many at a time from the input buffer in the readers' fast runs.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "byte_path/fixed_text.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
@@ -40,6 +43,16 @@ inline void write_as_read(const VideoCode& video) {
         put(video.bytes[i]);
 }
 
+// Whether the bytes at `code` begin ^V ^A, the code that screens have most:
+// both bytes tested at once, so that the fast runs take it by one test.
+inline bool is_attribute_code(const unsigned char* code) {
+    constexpr unsigned char attribute_code[2] = {CodeVideo, VideoAttribute};
+    std::uint16_t wanted, bytes;
+    std::memcpy(&wanted, attribute_code, sizeof wanted);
+    std::memcpy(&bytes, code, sizeof bytes);
+    return bytes == wanted;
+}
+
 // The translation of a whole video code at `code` (^V, the code byte and
 // its argument bytes, all at hand), for a reader's own code and its fast
 // run alike: ^V ^A a through store_attribute(q, a), a code whose fixed text
@@ -50,11 +63,11 @@ inline void write_as_read(const VideoCode& video) {
 template <typename Texts, typename StoreAttribute, typename StorePosition>
 inline unsigned store_video_code(unsigned char*& q, const unsigned char* code, const Texts& texts,
                                  StoreAttribute store_attribute, StorePosition store_position) {
-    unsigned char byte = code[1];
-    if (byte == VideoAttribute) {
+    if (is_attribute_code(code)) {
         q = store_attribute(q, code[2]);
         return 3;
     }
+    unsigned char byte = code[1];
     if (const auto& text = texts[byte]; text.length != 0) {
         q = store_fixed_text(q, text);
         return 2;

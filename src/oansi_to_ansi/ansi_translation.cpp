@@ -122,14 +122,13 @@ static_assert(VideoRoom <= FastRoom);
 // in two copies must say so in every declaration of it (clang insists).
 BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<FastRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
-        if (code[0] != CodeVideo) {
-            // A longer repeat is left to the reader's loop, which takes the room it needs.
-            if (code[0] != CodeRepeat || code[2] > 16)
-                return 0;
-            q = store_repeat(q, code[1], code[2]);
-            return 3;
-        }
-        return store_ansi_video_code(q, code);
+        if (is_attribute_code(code) || code[0] == CodeVideo)
+            return store_ansi_video_code(q, code);
+        // A longer repeat is left to the reader's loop, which takes the room it needs.
+        if (code[0] != CodeRepeat || code[2] > 16)
+            return 0;
+        q = store_repeat(q, code[1], code[2]);
+        return 3;
     });
 }
 

@@ -45,7 +45,7 @@ void write_video_token(InputStream& in) {
 // are left to the loop.
 BYTE_PATH_CLONES void copy_plain_and_tokens(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<VideoRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
-        if (code[0] == CodeVideo)
+        if (is_attribute_code(code) || code[0] == CodeVideo)
             return store_video_code(q, code, VideoTokens, write_colour_token_at, store_position_as_read);
         if (ArgumentCodes[code[0]] != NoArgument)
             return store_argument_token(q, code);
