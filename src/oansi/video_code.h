@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
@@ -80,6 +81,49 @@ inline unsigned store_video_code(unsigned char*& q, const unsigned char* code, c
     q[1] = byte;
     q += 2;
     return 2;
+}
+
+// Two like video codes in a row, as the cursor moves of art come (^V ^F
+// ^V ^F ...), written by one store in the fast runs: the fixed text of each
+// code byte twice over, empty where the code has none. Only codes without
+// argument bytes have a fixed text, so that two of them take 4 bytes.
+using VideoPairText = FixedText<15>;
+
+template <const auto& Texts>
+constexpr bool only_codes_without_arguments_have_texts() {
+    for (unsigned code = 0; code < 256; ++code)
+        if (Texts[code].length != 0 && video_argument_count(static_cast<unsigned char>(code)) != 0)
+            return false;
+    return true;
+}
+
+template <const auto& Texts>
+constexpr auto video_pair_texts() {
+    static_assert(only_codes_without_arguments_have_texts<Texts>());
+    return table_by_byte([](unsigned char code) {
+        const auto& text = Texts[code];
+        VideoPairText pair;
+        for (int time = 0; time < 2; ++time)
+            for (unsigned i = 0; i < text.length; ++i)
+                pair.append(text.text[i]);
+        return pair;
+    });
+}
+
+// At `code`, a ^V with three more bytes at hand in a fast run: when the four
+// are two like codes with a fixed text, stores what store_video_code stores
+// for the two, one after the other, and returns 4; else stores nothing and
+// returns 0.
+template <typename PairTexts>
+inline unsigned store_video_pair(unsigned char*& q, const unsigned char* code, const PairTexts& pairs) {
+    std::uint16_t first, second;
+    std::memcpy(&first, code, sizeof first);
+    std::memcpy(&second, code + 2, sizeof second);
+    const VideoPairText& pair = pairs[code[1]];
+    if (first != second || pair.length == 0)
+        return 0;
+    q = store_fixed_text(q, pair);
+    return 4;
 }
 
 // ^V ^H r c as read, for the readers that have no translation of it.
