@@ -2,6 +2,10 @@
 // many at a time from the input buffer in the readers' fast runs.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
+#include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
@@ -40,6 +44,16 @@ inline void write_as_read(const VideoCode& video) {
         put(video.bytes[i]);
 }
 
+// Whether the bytes at `code` begin ^V ^A, the code that screens have most:
+// both bytes tested at once, so that the fast runs take it by one test.
+inline bool is_attribute_code(const unsigned char* code) {
+    constexpr unsigned char attribute_code[2] = {CodeVideo, VideoAttribute};
+    std::uint16_t wanted, bytes;
+    std::memcpy(&wanted, attribute_code, sizeof wanted);
+    std::memcpy(&bytes, code, sizeof bytes);
+    return bytes == wanted;
+}
+
 // The translation of a whole video code at `code` (^V, the code byte and
 // its argument bytes, all at hand), for a reader's own code and its fast
 // run alike: ^V ^A a through store_attribute(q, a), a code whose fixed text
@@ -50,11 +64,11 @@ inline void write_as_read(const VideoCode& video) {
 template <typename Texts, typename StoreAttribute, typename StorePosition>
 inline unsigned store_video_code(unsigned char*& q, const unsigned char* code, const Texts& texts,
                                  StoreAttribute store_attribute, StorePosition store_position) {
-    unsigned char byte = code[1];
-    if (byte == VideoAttribute) {
+    if (is_attribute_code(code)) {
         q = store_attribute(q, code[2]);
         return 3;
     }
+    unsigned char byte = code[1];
     if (const auto& text = texts[byte]; text.length != 0) {
         q = store_fixed_text(q, text);
         return 2;
@@ -67,6 +81,49 @@ inline unsigned store_video_code(unsigned char*& q, const unsigned char* code, c
     q[1] = byte;
     q += 2;
     return 2;
+}
+
+// Two like video codes in a row, as the cursor moves of art come (^V ^F
+// ^V ^F ...), written by one store in the fast runs: the fixed text of each
+// code byte twice over, empty where the code has none. Only codes without
+// argument bytes have a fixed text, so that two of them take 4 bytes.
+using VideoPairText = FixedText<15>;
+
+template <const auto& Texts>
+constexpr bool only_codes_without_arguments_have_texts() {
+    for (unsigned code = 0; code < 256; ++code)
+        if (Texts[code].length != 0 && video_argument_count(static_cast<unsigned char>(code)) != 0)
+            return false;
+    return true;
+}
+
+template <const auto& Texts>
+constexpr auto video_pair_texts() {
+    static_assert(only_codes_without_arguments_have_texts<Texts>());
+    return table_by_byte([](unsigned char code) {
+        const auto& text = Texts[code];
+        VideoPairText pair;
+        for (int time = 0; time < 2; ++time)
+            for (unsigned i = 0; i < text.length; ++i)
+                pair.append(text.text[i]);
+        return pair;
+    });
+}
+
+// At `code`, a ^V with three more bytes at hand in a fast run: when the four
+// are two like codes with a fixed text, stores what store_video_code stores
+// for the two, one after the other, and returns 4; else stores nothing and
+// returns 0.
+template <typename PairTexts>
+inline unsigned store_video_pair(unsigned char*& q, const unsigned char* code, const PairTexts& pairs) {
+    std::uint16_t first, second;
+    std::memcpy(&first, code, sizeof first);
+    std::memcpy(&second, code + 2, sizeof second);
+    const VideoPairText& pair = pairs[code[1]];
+    if (first != second || pair.length == 0)
+        return 0;
+    q = store_fixed_text(q, pair);
+    return 4;
 }
 
 // ^V ^H r c as read, for the readers that have no translation of it.

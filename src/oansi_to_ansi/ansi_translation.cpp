@@ -26,6 +26,7 @@ constexpr VideoText video_text(unsigned char code) {
 }
 
 constexpr auto VideoTexts = table_by_byte(video_text);
+constexpr auto VideoPairTexts = video_pair_texts<VideoTexts>();
 
 // The colour sequence of an attribute: ESC "[0;", "5;" for blink, "1;" for
 // bright, then "3f;4b" and "m", always both colours. 14 bytes at most.
@@ -116,20 +117,24 @@ namespace {
 // The most that a code stores in the fast run: a video code, or a repeat of
 // up to 16.
 constexpr unsigned FastRoom = 32;
-static_assert(VideoRoom <= FastRoom);
+static_assert(VideoRoom <= FastRoom && sizeof(VideoPairText) <= FastRoom);
 
 // Kept apart from the function that the header declares: a function built
 // in two copies must say so in every declaration of it (clang insists).
 BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<FastRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
-        if (code[0] != CodeVideo) {
-            // A longer repeat is left to the reader's loop, which takes the room it needs.
-            if (code[0] != CodeRepeat || code[2] > 16)
-                return 0;
-            q = store_repeat(q, code[1], code[2]);
-            return 3;
+        if (is_attribute_code(code))
+            return store_ansi_video_code(q, code);
+        if (code[0] == CodeVideo) {
+            if (unsigned taken = store_video_pair(q, code, VideoPairTexts))
+                return taken;
+            return store_ansi_video_code(q, code);
         }
-        return store_ansi_video_code(q, code);
+        // A longer repeat is left to the reader's loop, which takes the room it needs.
+        if (code[0] != CodeRepeat || code[2] > 16)
+            return 0;
+        q = store_repeat(q, code[1], code[2]);
+        return 3;
     });
 }
 

@@ -37,7 +37,7 @@ inline unsigned char* store_repeat(unsigned char* q, unsigned char character, un
 
 // The fast run of these readers' loops (see next_code): copies the buffered
 // plain bytes (plain[b] true) and translates the codes among them whose
-// bytes are at hand (every ^V code, a ^Y of up to 16) through the same
-// store functions as the code above, while both buffers have room to
-// spare. Returns before any other byte, leaving it to the reader's loop.
+// bytes are at hand (every ^V code, two like ones in a row at once, a ^Y of
+// up to 16) through the same store functions as the code above, while both
+// buffers have room to spare. Returns before any other byte, leaving it to the reader's loop.
 void translate_plain_and_video(InputStream& in, const PlainBytes& plain);

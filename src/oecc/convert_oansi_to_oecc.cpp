@@ -32,6 +32,9 @@ constexpr auto PlainByte = plain_bytes_except<ActedOn>();
 // The most that a video code's token stores: a colour token.
 constexpr unsigned VideoRoom = ColourTokenRoom;
 
+constexpr auto VideoPairTokens = video_pair_texts<VideoTokens>();
+static_assert(sizeof(VideoPairText) <= VideoRoom);
+
 // Called right after ^V. A cursor position has no token: ^V ^H and its row
 // and column bytes are copied. When the input ends inside the code, the
 // bytes read so far are written.
@@ -40,13 +43,28 @@ void write_video_token(InputStream& in) {
 }
 
 // The fast part of the loop: copies the buffered plain bytes and writes the
-// tokens of every code whose bytes are at hand, through the same store
-// functions as the loop's own code; a ^Y of more than 16 and any other byte
-// are left to the loop.
-BYTE_PATH_CLONES void copy_plain_and_tokens(InputStream& in, const PlainBytes& plain) {
+// tokens of every code whose bytes are at hand (two like video codes in a
+// row at once), through the same store functions as the loop's own code; a
+// ^Y of more than 16 and any other byte are left to the loop.
+//
+// GCC, left to itself, has both copies of it call one loop built for the
+// plain processor; flatten builds the loop and its stores into each. (Clang
+// refuses flatten beside target_clones.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define LOOP_IN_EACH_COPY __attribute__((flatten))
+#else
+#define LOOP_IN_EACH_COPY
+#endif
+
+BYTE_PATH_CLONES LOOP_IN_EACH_COPY void copy_plain_and_tokens(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<VideoRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
-        if (code[0] == CodeVideo)
+        if (is_attribute_code(code))
             return store_video_code(q, code, VideoTokens, write_colour_token_at, store_position_as_read);
+        if (code[0] == CodeVideo) {
+            if (unsigned taken = store_video_pair(q, code, VideoPairTokens))
+                return taken;
+            return store_video_code(q, code, VideoTokens, write_colour_token_at, store_position_as_read);
+        }
         if (ArgumentCodes[code[0]] != NoArgument)
             return store_argument_token(q, code);
         if (code[0] == CodeRepeat) {

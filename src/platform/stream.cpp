@@ -146,9 +146,11 @@ void open_output_fd(OutputStream& out, int fd) {
     out.next = out.buffer;
 }
 
-void open_output_memory(OutputStream& out, std::string* sink) {
+void open_output_sink(OutputStream& out, void* sink,
+                      void (*take)(void* sink, const unsigned char* bytes, std::size_t size)) {
     out.fd = -1;
     out.sink = sink;
+    out.take = take;
     out.is_terminal = false;
     out.next = out.buffer;
 }
@@ -161,7 +163,7 @@ void flush_output(OutputStream& out) {
     out.next = out.buffer;
     out.flushed += size;
     if (out.sink) {
-        out.sink->append(reinterpret_cast<const char*>(out.buffer), size);
+        out.take(out.sink, out.buffer, size);
         return;
     }
     if (out.fd < 0)

@@ -28,7 +28,11 @@ struct OutputStream {
     unsigned char* next = buffer;
     unsigned char* end = buffer + StreamBufferSize;
     int fd = -1;                      // -1: a memory stream
-    std::string* sink = nullptr;      // memory stream: where flushed bytes go
+    // A memory stream gives its flushed bytes to take(sink, ...), when sink
+    // is not nullptr. A function, not a string, so that the program itself
+    // carries no string code and none of what that code may throw.
+    void* sink = nullptr;
+    void (*take)(void* sink, const unsigned char* bytes, std::size_t size) = nullptr;
     bool is_terminal = false;
     std::uint64_t flushed = 0;  // bytes that flushes have taken from the buffer so far
     unsigned char buffer[StreamBufferSize];
@@ -164,7 +168,15 @@ inline void put_text(OutputStream& out, const char* text) {
 void put_decimal(OutputStream& out, long value);
 
 void open_output_fd(OutputStream& out, int fd);
-void open_output_memory(OutputStream& out, std::string* sink);
+void open_output_sink(OutputStream& out, void* sink,
+                      void (*take)(void* sink, const unsigned char* bytes, std::size_t size));
+
+// A memory stream whose flushed bytes are appended to *sink (nullptr: dropped).
+inline void open_output_memory(OutputStream& out, std::string* sink) {
+    open_output_sink(out, sink, [](void* to, const unsigned char* bytes, std::size_t size) {
+        static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(bytes), size);
+    });
+}
 
 // Convenience for converters: everything they write goes to standard output.
 inline void put(unsigned char c) { put(StandardOutput, c); }

@@ -152,7 +152,7 @@ std::string generated_ansi(std::uint32_t seed, std::size_t size) {
 
 // oAnsi with every code, its argument bytes taken from all 256 values, the
 // letters of ^O, ^P and ^P L among them, repeat counts on both sides of 16,
-// and SAUCE trailers.
+// runs of like video codes (the cursor moves of art), and SAUCE trailers.
 std::string generated_oansi(std::uint32_t seed, std::size_t size) {
     std::uint32_t x = seed;
     auto next = [&x](std::uint32_t n) {
@@ -163,7 +163,11 @@ std::string generated_oansi(std::uint32_t seed, std::size_t size) {
     const char letters[] = "ACDEFLLMNOPQRSTUV";
     std::string s;
     while (s.size() < size) {
-        if (next(3) == 0) {
+        if (next(12) == 0) {
+            char video = static_cast<char>(1 + next(8));
+            for (unsigned i = 1 + next(9); i > 0; --i)
+                s += std::string("\x16") + video;
+        } else if (next(3) == 0) {
             unsigned char code = codes[next(sizeof codes)];
             s += static_cast<char>(code);
             unsigned arguments = code == 22 ? 3 : code == 25 || code == 16 ? 2 : code == 6 || code == 15 ? 1 : 0;
