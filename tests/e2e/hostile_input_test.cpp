@@ -5,10 +5,12 @@
 // crash or lose a byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <fcntl.h>
@@ -102,6 +104,70 @@ TEST(HostileInput, AFifoIsReadToItsEndAcrossSlowWrites) {
     writer.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "AB\x1b[0;1;37;44mCD---");
+}
+
+// A reader of the pipe that takes the bytes slowly, in small pieces and
+// with pauses, and enlarges the pipe halfway, while zorve keeps converting:
+// what arrives is exactly what zorve writes to a file, however often it
+// had to wait for room in the pipe (no buffer of its reused too early).
+TEST(HostileInput, ASlowReaderOfThePipeGetsExactlyTheConvertedBytes) {
+    TempDir dir;
+    // The art of every corpus screen, without its trailer and with its 0
+    // bytes made blanks, so that the whole of it converts.
+    std::string ansi;
+    for (const std::string& file : corpus_files()) {
+        std::string art = read_file(file);
+        art = art.substr(0, art.find('\x1a'));
+        std::replace(art.begin(), art.end(), '\0', ' ');
+        ansi += art;
+    }
+    while (ansi.size() < (3u << 20))
+        ansi += ansi;
+    write_file(dir.file("art.ans"), ansi);
+    write_file(dir.file("art.bbs"), run_zorve({"-t", dir.file("art.ans")}).out);
+    for (const auto& [mode, input] : {std::pair{"-t", "art.ans"}, std::pair{"-o", "art.bbs"}}) {
+        ProcessResult to_file = run_zorve({mode, dir.file(input)}, {.stdout_path = dir.file("out")});
+        ASSERT_EQ(to_file.status, 0) << mode;
+        const std::string expected = read_file(dir.file("out"));
+
+        int pipe_fds[2];
+        ASSERT_EQ(pipe(pipe_fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(pipe_fds[1], STDOUT_FILENO);
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+            int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, STDERR_FILENO);
+            std::string path = dir.file(input);
+            execl(ZORVE_BINARY, ZORVE_BINARY, mode, path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipe_fds[1]);
+        std::string got;
+        char piece[1000];
+        bool enlarged = false;
+        for (;;) {
+            ssize_t n = read(pipe_fds[0], piece, sizeof piece);
+            if (n <= 0)
+                break;
+            got.append(piece, static_cast<std::size_t>(n));
+            // A pause every 256 KiB or so keeps the pipe full for a while.
+            if (got.size() % (256 * 1024) < sizeof piece)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!enlarged && got.size() > expected.size() / 2) {
+                fcntl(pipe_fds[0], F_SETPIPE_SZ, 1 << 20);
+                enlarged = true;
+            }
+        }
+        close(pipe_fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << mode;
+        EXPECT_EQ(got.size(), expected.size()) << mode;
+        EXPECT_TRUE(got == expected) << mode << ": the bytes through the pipe differ from those written to a file";
+    }
 }
 
 // Every code whose argument bytes the input can cut off: the bytes read
