@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "byte_path/bytes16.h"
+#include "byte_path/processor_copies.h"
 #include "oansi/codes.h"
 #include "sauce/trailer.h"
 
@@ -52,12 +53,10 @@ constexpr std::size_t SequenceRoom = 2 + 16;
 // the next one stands does not wait for the end of the sequence before it,
 // so the work on one sequence overlaps the work on the next.
 //
-// Built in two copies (see bytes16.h), kept apart from the function that the
-// header declares: such a function must say so in every declaration of it
-// (clang insists). The colour state comes and goes packed, so that it stays
-// in a register here.
-BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, const TextByte& substitute,
-                                     unsigned colour, ReplayCache& cache) {
+// Built in copies for the processors (byte_path/processor_copies.h). The
+// colour state comes and goes packed, so that it stays in a register here.
+BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, const TextByte& substitute,
+                                      unsigned colour, ReplayCache& cache) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
     constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* const start = input_at(in);
@@ -175,6 +174,11 @@ BYTE_PATH_CLONES Stop replay_windows(InputStream& in, const TextBytes& texts, co
     consume_input(in, static_cast<std::size_t>(p - input_at(in)));
     return Stop{stop_at, colour};
 }
+
+BYTE_PATH_COPIES(Stop, replay_windows, replay_windows_in, ,
+                 (InputStream & in, const TextBytes& texts, const TextByte& substitute, unsigned colour,
+                  ReplayCache& cache),
+                 (in, texts, substitute, colour, cache))
 
 bool at_escape_bracket(const InputStream& in) {
     return buffered(in) >= SequenceRoom && input_at(in)[0] == ByteEscape && input_at(in)[1] == '[';

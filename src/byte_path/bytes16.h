@@ -12,20 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-// The byte path's hottest loops are also compiled for the x86-64
-// processors with AVX2 and BMI2 (bit scans with no check for 0, shifts by
-// any register, wider vectors), and the loader picks that copy where the
-// processor has them. Only with the GNU C library, whose loader does the
-// picking; ZORVE_NO_CLONES builds the one copy for every x86-64.
-#if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_attribute) && !defined(ZORVE_NO_CLONES)
-#if __has_attribute(target_clones)
-#define BYTE_PATH_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#endif
-#endif
-#ifndef BYTE_PATH_CLONES
-#define BYTE_PATH_CLONES
-#endif
-
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
 // The result of a test on Bytes16 (a < b, a == b, ...): all ones in each

@@ -3,6 +3,7 @@
 #include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
+#include "byte_path/processor_copies.h"
 #include "oansi/video_code.h"
 
 const char ClearScreenSequence[] = "\x1b[H\x1b[0;37;40m\x1b[2J\x1b[1;1H";
@@ -119,9 +120,8 @@ namespace {
 constexpr unsigned FastRoom = 32;
 static_assert(VideoRoom <= FastRoom && sizeof(VideoPairText) <= FastRoom);
 
-// Kept apart from the function that the header declares: a function built
-// in two copies must say so in every declaration of it (clang insists).
-BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
+// Built in copies for the processors (byte_path/processor_copies.h).
+BYTE_PATH_BODY void translate_run_in(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<FastRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
         if (is_attribute_code(code))
             return store_ansi_video_code(q, code);
@@ -137,6 +137,8 @@ BYTE_PATH_CLONES void translate_run(InputStream& in, const PlainBytes& plain) {
         return 3;
     });
 }
+
+BYTE_PATH_COPIES(void, translate_run, translate_run_in, , (InputStream & in, const PlainBytes& plain), (in, plain))
 
 }  // namespace
 

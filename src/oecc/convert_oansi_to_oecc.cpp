@@ -3,6 +3,7 @@
 #include "byte_path/byte_table.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
+#include "byte_path/processor_copies.h"
 #include "oansi/codes.h"
 #include "oansi/video_code.h"
 #include "oansi_to_ansi/ansi_translation.h"
@@ -47,16 +48,16 @@ void write_video_token(InputStream& in) {
 // row at once), through the same store functions as the loop's own code; a
 // ^Y of more than 16 and any other byte are left to the loop.
 //
-// GCC, left to itself, has both copies of it call one loop built for the
-// plain processor; flatten builds the loop and its stores into each. (Clang
-// refuses flatten beside target_clones.)
+// Built in copies for the processors (byte_path/processor_copies.h). GCC,
+// left to itself, has both copies call one loop built for the plain
+// processor; flatten builds the loop and its stores into each.
 #if defined(__GNUC__) && !defined(__clang__)
 #define LOOP_IN_EACH_COPY __attribute__((flatten))
 #else
 #define LOOP_IN_EACH_COPY
 #endif
 
-BYTE_PATH_CLONES LOOP_IN_EACH_COPY void copy_plain_and_tokens(InputStream& in, const PlainBytes& plain) {
+BYTE_PATH_BODY void copy_plain_and_tokens_in(InputStream& in, const PlainBytes& plain) {
     copy_plain_and_codes<VideoRoom>(in, plain, [](unsigned char*& q, const unsigned char* code) -> unsigned {
         if (is_attribute_code(code))
             return store_video_code(q, code, VideoTokens, write_colour_token_at, store_position_as_read);
@@ -80,6 +81,10 @@ BYTE_PATH_CLONES LOOP_IN_EACH_COPY void copy_plain_and_tokens(InputStream& in, c
         return 0;
     });
 }
+
+
+BYTE_PATH_COPIES(void, copy_plain_and_tokens, copy_plain_and_tokens_in, LOOP_IN_EACH_COPY,
+                 (InputStream & in, const PlainBytes& plain), (in, plain))
 
 }  // namespace
 
