@@ -113,7 +113,7 @@ sub long_stream {
     my $peers = runs('peers');
     my @lines;
     for my $row (@rows, rows('peers')) {
-        my ($label, $kind, $command, $in, $out, $in_limit, $out_limit) = @$row;
+        my ($label, $kind, $command, $in, $out, $in_limit, $out_limit, $floor) = @$row;
         my $r = exists $runs->{$command} ? $runs : $peers;
         my $in_bytes = bytes_of($in);
         my $out_bytes = bytes_of($out);
@@ -137,7 +137,7 @@ sub long_stream {
             $pipe = summary($r->{$command}[0]{wall} / $l->{median}) if $l;
         }
         my $cpu = per_run($r, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
-        my $target = $limit ? verdict($limit->{median} <= 1.5) : '–';
+        my $target = $limit && !$floor ? verdict($limit->{median} <= 1.5) : '–';
         push @lines, [$label, $kind, mb($in_bytes), mb($out_bytes), cell($time, '%.1f'), cell($speed, '%.0f'),
                       cell($pipe, '%.2f'), cell($out_pipe, '%.2f'), cell($limit, '%.2f'), cell($cpu, '%.1f'),
                       $target];
@@ -146,7 +146,9 @@ sub long_stream {
     table('command|input|MB in|MB out|time ms|MB/s of input|× pipe|× out pipe|× limit|CPU ms|target', @lines);
     print "× pipe: the time over that of cat IN | cat > /dev/null; × out pipe: over that of cat OUT | cat > /dev/null,\n";
     print "OUT a file of the bytes the command writes; × limit: over the slower of the two, the pipe limit of\n";
-    print "the command (target: at most 1.5 for every mode). CPU ms: user and system time of the first process.\n\n";
+    print "the command (target: at most 1.5 for every mode). CPU ms: user and system time of the first process.\n";
+    print "> /dev/null: the same command writing to /dev/null instead of the pipe, its own work and the reading\n";
+    print "of its input alone (no target; the ratios are over the same pipe limits).\n\n";
 }
 
 # --- the slow shapes ------------------------------------------------------
