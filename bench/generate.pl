@@ -107,6 +107,14 @@ our @shapes = (
       period => sub { join '', map { "\e[$_->[0];$_->[1]H" . text() } shuffled_pairs() } },
     { name => 't-colour', mode => '-t', code => 'ESC [ ... m, 2 to 4 values of 0 1 4 5 7 30-37 40-47',
       period => sub { codes(65536, sub { "\e[" . join(';', map { pick(@colour_values) } 1 .. 2 + draw(3)) . 'm' }) } },
+    # Colour lists as some editors write them, whole, and again and again:
+    # the sequences the replay cache remembers, of mixed lengths around the
+    # 8 bytes of one word.
+    { name => 't-colour-lists', mode => '-t', code => 'ESC [ ... m, 200 lists of 1 to 5 values, each met again and again',
+      period => sub {
+          my @lists = map { "\e[" . join(';', map { pick(@colour_values) } 1 .. 1 + draw(5)) . 'm' } 1 .. 200;
+          codes(65536, sub { pick(@lists) });
+      } },
     { name => 't-lone-esc', mode => '-t', code => 'ESC and a byte of 32 to 126 other than [',
       period => sub { codes(65536, sub { my $b; do { $b = chr(32 + draw(95)) } while $b eq '['; "\e$b" }) } },
     { name => 'a-guarded', mode => '-a', code => '^F ^O ^P ^V (guarded) or ^N ^Q ^S ^Z (blanked)',
