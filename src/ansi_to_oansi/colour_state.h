@@ -118,6 +118,41 @@ inline bool colour_change_of(const SequenceParameters& parameters, ColourChange&
     return true;
 }
 
+// The same for the values of a colour sequence whose bytes are at hand:
+// the `size` parameter bytes at p (at most 15, every one a digit or ";";
+// 17 may be read from p), as read_parameters_at_hand and then
+// colour_change_of would take them, value by value with no parameters in
+// between. Also false, leaving them to those two, where a value has more
+// than 2 digits or the values are more than the ten that count.
+inline bool colour_change_at_hand(const unsigned char* p, unsigned size, ColourChange& change) {
+    std::uint32_t ends = (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+    unsigned keep = 0xff, set = 0;
+    unsigned start = 0;
+    unsigned values = 0;
+    do {
+        unsigned end = first_set(ends);
+        ends &= ends - 1;
+        unsigned digits = end - start;
+        if (digits > 2 || ++values > MaxSequenceValues) [[unlikely]]
+            return false;
+        // The first digit times 0, 1 or 10 and the second times 0 or 1, by
+        // the number of digits, with no branch on it to be guessed wrong
+        // (no digit is the value 0, as a value never given is).
+        unsigned first = p[start] - '0';
+        unsigned second = p[start + 1] - '0';
+        unsigned two = digits >> 1;
+        unsigned value = first * (digits + 8 * two) + second * two;
+        ValueChange one = colour_state_detail::ValueChanges[value];
+        if (!one.exact)
+            return false;
+        keep &= one.change.keep;
+        set = (set & one.change.keep) | one.change.set;
+        start = end + 1;
+    } while (ends != 0);
+    change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
+    return true;
+}
+
 // The colour state of each packed state.
 inline constexpr std::array<ColourState, 256> UnpackedColours =
     table_by_byte([](unsigned char colour) { return unpack_colour(colour); });

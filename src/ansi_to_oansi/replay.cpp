@@ -38,6 +38,16 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
     }
 }
 
+// A colour sequence that is one change of the packed state: the code of
+// the state after it, remembered. Returns the state.
+unsigned remember_colour_change(const SequenceText& text, ColourChange change, unsigned colour, ReplayCache& cache) {
+    colour = (colour & change.keep) | change.set;
+    unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
+    commit_output(StandardOutput, store_colour_code(q, colour));
+    remember_colour(cache, text, change);
+    return colour;
+}
+
 }  // namespace
 
 void reset_replay_cache(ReplayCache& cache) {
@@ -60,19 +70,21 @@ unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, un
     }
     const unsigned char* p = input_at(in) + EscapeBracket;
     SequenceText text = sequence_text_at(p, text_length);
-    SequenceParameters parameters;
     unsigned char final_byte = p[text_length - 1];
+    consume_input(in, EscapeBracket + text.length);
+    // The two kinds that art holds in their thousands, each straight from
+    // its bytes by the plain translation's own steps, as act_on_sequence
+    // takes them: a colour sequence that is one change of the colour
+    // state, and a cursor position.
+    SequenceAction action = sequence_action(final_byte);
+    ColourChange change;
+    if (action == SequenceAction::Colour && colour_change_at_hand(p, text_length - 1, change)) [[likely]]
+        return remember_colour_change(text, change, colour, cache);
+    SequenceParameters parameters;
     if (!read_parameters_at_hand(p, text_length - 1, parameters)) [[unlikely]] {
         parameters = SequenceParameters{};
         read_sequence_text(p, text_length, parameters);
     }
-    consume_input(in, EscapeBracket + text.length);
-    // The two kinds that art holds in their thousands, each straight from
-    // its parameters by the plain translation's own steps, as
-    // act_on_sequence takes them: a cursor position, and a colour sequence
-    // that is one change of the colour state.
-    SequenceAction action = sequence_action(final_byte);
-    ColourChange change;
     if (action == SequenceAction::CursorPosition) {
         unsigned char* q = reserve_output(StandardOutput, RepeatedOutput);
         unsigned char* end = store_cursor_position(q, parameters);
@@ -80,13 +92,8 @@ unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, un
         commit_output(StandardOutput, end);
         return colour;
     }
-    if (action == SequenceAction::Colour && colour_change_of(parameters, change)) {
-        colour = (colour & change.keep) | change.set;
-        unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
-        commit_output(StandardOutput, store_colour_code(q, colour));
-        remember_colour(cache, text, change);
-        return colour;
-    }
+    if (action == SequenceAction::Colour && colour_change_of(parameters, change))
+        return remember_colour_change(text, change, colour, cache);
     ColourState state = UnpackedColours[colour];
     act_and_remember(text, parameters, final_byte, state, cache);
     return pack_colour(state);

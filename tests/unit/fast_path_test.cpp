@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "ansi_to_oansi/colour_state.h"
 #include "ansi_to_oansi/sequence_parameters.h"
 #include "support/plain_ansi_reader.h"
 #include "support/process.h"
@@ -215,9 +217,11 @@ TEST(FastPath, SameBytesOnGeneratedInput) {
 }  // namespace
 
 // The parameters of a sequence whose bytes are at hand, read a value at a
-// time, against the same bytes taken one by one: every text of up to 8
-// bytes of "0", "7", "9" and ";", and longer ones with long values, wrapping
-// values, and more than ten values.
+// time, and the colour change of its values read straight from them,
+// against the same bytes taken one by one: every text of up to 8 bytes of
+// "0", "7", "9" and ";", of up to 7 bytes of "0", "1", "3", "4" and ";"
+// (colours, resets and values that change nothing), and longer ones with
+// long values, wrapping values, and more than ten values.
 TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
     auto check = [](const std::string& text) {
         ASSERT_LE(text.size(), 15u);  // a sequence text of at most 16 bytes, its final byte among them
@@ -239,24 +243,53 @@ TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
             long_value |= digits > 8;
         }
         ASSERT_EQ(read, !long_value) << text;
-        if (!read)
-            return;
-        ASSERT_EQ(at_hand.count, one_by_one.count) << text;
-        for (unsigned i = 0; i < MaxSequenceValues; ++i)
-            ASSERT_EQ(at_hand.values[i], one_by_one.values[i]) << text << " value " << i;
-    };
-    const char alphabet[] = "079;";
-    std::string text;
-    for (unsigned size = 0; size <= 8; ++size) {
-        for (unsigned n = 0; n < (1u << (2 * size)); ++n) {
-            text.clear();
-            for (unsigned i = 0; i < size; ++i)
-                text += alphabet[(n >> (2 * i)) & 3];
-            check(text);
+        if (read) {
+            ASSERT_EQ(at_hand.count, one_by_one.count) << text;
+            for (unsigned i = 0; i < MaxSequenceValues; ++i)
+                ASSERT_EQ(at_hand.values[i], one_by_one.values[i]) << text << " value " << i;
         }
-    }
+        // The colour change: the same wherever it is read straight from the
+        // bytes, which it is unless a value has more than 2 digits or there
+        // are more than ten.
+        ColourChange expected{}, straight{};
+        bool one_change = colour_change_of(one_by_one, expected);
+        bool short_values = true;
+        unsigned values = 1;
+        digits = 0;
+        for (char c : text) {
+            digits = c == ';' ? 0 : digits + 1;
+            values += c == ';';
+            short_values &= digits <= 2;
+        }
+        bool taken = colour_change_at_hand(bytes, static_cast<unsigned>(text.size()), straight);
+        ASSERT_EQ(taken, one_change && short_values && values <= MaxSequenceValues) << text;
+        if (taken) {
+            ASSERT_EQ(straight.keep, expected.keep) << text;
+            ASSERT_EQ(straight.set, expected.set) << text;
+        }
+    };
+    std::string text;
+    auto every_text = [&](const std::string& alphabet, unsigned longest) {
+        std::vector<unsigned> letters;
+        for (unsigned size = 0; size <= longest; ++size) {
+            letters.assign(size, 0);
+            for (;;) {
+                text.clear();
+                for (unsigned letter : letters)
+                    text += alphabet[letter];
+                check(text);
+                unsigned i = 0;
+                while (i < size && ++letters[i] == alphabet.size())
+                    letters[i++] = 0;
+                if (i == size)
+                    break;
+            }
+        }
+    };
+    every_text("079;", 8);
+    every_text("0134;", 7);
     for (const char* t : {"65535", "65536", "99999999", "123456789", "1;99999999", "12345678;9", "1;2;3;4;5;6;7;8",
                           ";;;;;;;;;;;;;;;", "1;2;3;4;5;;;;;9", "1;;;;;;;;;;;;;9", "0;1;4;5;7;30;47", "255;255;255;255",
-                          "999999999999999", "1;999999999"})
+                          "999999999999999", "1;999999999", "005;1", "1;5;33;44;0;47", "1;;;;;;;;;;;;33"})
         check(t);
 }
