@@ -106,5 +106,5 @@ bool translate_colour(ColourState& colour, const SequenceParameters& parameters,
 
 void translate_cursor_position(const SequenceParameters& parameters) {
     unsigned char* q = reserve_output(StandardOutput, 8);
-    commit_output(StandardOutput, store_cursor_position(q, parameters));
+    commit_output(StandardOutput, store_cursor_position(q, cursor_position_of(parameters)));
 }

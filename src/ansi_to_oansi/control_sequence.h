@@ -126,13 +126,43 @@ constexpr CursorPosition cursor_position_of(const SequenceParameters& parameters
     return CursorPosition{row < 1 ? 1 : row, column < 1 ? 1 : column};
 }
 
+// The same for the parameters of a sequence whose bytes are at hand: the
+// `size` parameter bytes at p (at most 15, every one a digit or ";"; 20 may
+// be read from p), as read_parameters_at_hand and then cursor_position_of
+// would take them, the first two values straight from their digits. False,
+// leaving them to those two, where one of the two has more than 3 digits.
+inline bool cursor_position_at_hand(const unsigned char* p, unsigned size, CursorPosition& position) {
+    std::uint32_t ends = (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+    unsigned first_end = first_set(ends);
+    ends &= ends - 1;
+    // No second value: no digits, the value 0, as a value never given is.
+    unsigned second_digits = ends != 0 ? first_set(ends) - first_end - 1 : 0;
+    if (first_end > 3 || second_digits > 3) [[unlikely]]
+        return false;
+    // Each digit times 100, 10, 1 or 0, by where it stands among the
+    // value's digits, with no branch on their number.
+    struct Weights {
+        unsigned char digit[3];
+    };
+    static constexpr Weights ByDigits[4] = {{{0, 0, 0}}, {{1, 0, 0}}, {{10, 1, 0}}, {{100, 10, 1}}};
+    auto value = [p](unsigned start, unsigned digits) {
+        const Weights& weights = ByDigits[digits];
+        return static_cast<int>((p[start] - '0') * weights.digit[0] + (p[start + 1] - '0') * weights.digit[1] +
+                                (p[start + 2] - '0') * weights.digit[2]);
+    };
+    int row = value(0, first_end);
+    int column = value(first_end + 1, second_digits);
+    position = CursorPosition{row < 1 ? 1 : row, column < 1 ? 1 : column};
+    return true;
+}
+
 // The code of a cursor position: ^V ^H, row and column. Column 26 would be
 // the byte 26, which the board takes as end of file: column 25 and one step
 // right instead. Stored at q (room for 8 bytes, all of them written, in one
 // move, which a copy of the code read back at once is then taken from);
 // returns the end of its bytes.
-inline unsigned char* store_cursor_position(unsigned char* q, const SequenceParameters& parameters) {
-    auto [row, column] = cursor_position_of(parameters);
+inline unsigned char* store_cursor_position(unsigned char* q, CursorPosition position) {
+    auto [row, column] = position;
     bool past_end_of_file = column == 26;
     unsigned char code[8] = {CodeVideo,
                              VideoCursorPosition,

@@ -40,11 +40,23 @@ void act_and_remember(const SequenceText& text, const SequenceParameters& parame
 
 // A colour sequence that is one change of the packed state: the code of
 // the state after it, remembered. Returns the state.
-unsigned remember_colour_change(const SequenceText& text, ColourChange change, unsigned colour, ReplayCache& cache) {
+[[gnu::always_inline]] inline unsigned remember_colour_change(const SequenceText& text, ColourChange change,
+                                                              unsigned colour, ReplayCache& cache) {
     colour = (colour & change.keep) | change.set;
     unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
     commit_output(StandardOutput, store_colour_code(q, colour));
     remember_colour(cache, text, change);
+    return colour;
+}
+
+// A cursor position: its code, remembered. Returns the colour state, which
+// it leaves as it was.
+[[gnu::always_inline]] inline unsigned remember_cursor_position(const SequenceText& text, CursorPosition position,
+                                                                unsigned colour, ReplayCache& cache) {
+    unsigned char* q = reserve_output(StandardOutput, RepeatedOutput);
+    unsigned char* end = store_cursor_position(q, position);
+    remember_output(cache, text, q, static_cast<unsigned>(end - q));
+    commit_output(StandardOutput, end);
     return colour;
 }
 
@@ -80,18 +92,16 @@ unsigned translate_and_remember_packed(InputStream& in, unsigned text_length, un
     ColourChange change;
     if (action == SequenceAction::Colour && colour_change_at_hand(p, text_length - 1, change)) [[likely]]
         return remember_colour_change(text, change, colour, cache);
+    CursorPosition position;
+    if (action == SequenceAction::CursorPosition && cursor_position_at_hand(p, text_length - 1, position))
+        return remember_cursor_position(text, position, colour, cache);
     SequenceParameters parameters;
     if (!read_parameters_at_hand(p, text_length - 1, parameters)) [[unlikely]] {
         parameters = SequenceParameters{};
         read_sequence_text(p, text_length, parameters);
     }
-    if (action == SequenceAction::CursorPosition) {
-        unsigned char* q = reserve_output(StandardOutput, RepeatedOutput);
-        unsigned char* end = store_cursor_position(q, parameters);
-        remember_output(cache, text, q, static_cast<unsigned>(end - q));
-        commit_output(StandardOutput, end);
-        return colour;
-    }
+    if (action == SequenceAction::CursorPosition)
+        return remember_cursor_position(text, cursor_position_of(parameters), colour, cache);
     if (action == SequenceAction::Colour && colour_change_of(parameters, change))
         return remember_colour_change(text, change, colour, cache);
     ColourState state = UnpackedColours[colour];

@@ -6,6 +6,7 @@
 // reader (before any shortcut) writes, messages included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ansi_to_oansi/colour_state.h"
+#include "ansi_to_oansi/control_sequence.h"
 #include "ansi_to_oansi/sequence_parameters.h"
 #include "support/plain_ansi_reader.h"
 #include "support/process.h"
@@ -217,11 +219,11 @@ TEST(FastPath, SameBytesOnGeneratedInput) {
 }  // namespace
 
 // The parameters of a sequence whose bytes are at hand, read a value at a
-// time, and the colour change of its values read straight from them,
-// against the same bytes taken one by one: every text of up to 8 bytes of
-// "0", "7", "9" and ";", of up to 7 bytes of "0", "1", "3", "4" and ";"
-// (colours, resets and values that change nothing), and longer ones with
-// long values, wrapping values, and more than ten values.
+// time, and the colour change of its values and the cursor position read
+// straight from them, against the same bytes taken one by one: every text
+// of up to 8 bytes of "0", "7", "9" and ";", of up to 7 bytes of "0", "1",
+// "3", "4" and ";" (colours, resets and values that change nothing), and
+// longer ones with long values, wrapping values, and more than ten values.
 TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
     auto check = [](const std::string& text) {
         ASSERT_LE(text.size(), 15u);  // a sequence text of at most 16 bytes, its final byte among them
@@ -267,6 +269,22 @@ TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
             ASSERT_EQ(straight.keep, expected.keep) << text;
             ASSERT_EQ(straight.set, expected.set) << text;
         }
+        // The cursor position: the same wherever it is read straight from
+        // the bytes, which it is unless one of the first two values has more
+        // than 3 digits.
+        std::size_t first_end = text.find(';');
+        bool short_position = first_end <= 3 || (first_end == std::string::npos && text.size() <= 3);
+        if (first_end != std::string::npos) {
+            std::size_t second_end = std::min(text.find(';', first_end + 1), text.size());
+            short_position &= second_end - first_end - 1 <= 3;
+        }
+        CursorPosition position{};
+        ASSERT_EQ(cursor_position_at_hand(bytes, static_cast<unsigned>(text.size()), position), short_position) << text;
+        if (short_position) {
+            CursorPosition one_by_one_position = cursor_position_of(one_by_one);
+            ASSERT_EQ(position.row, one_by_one_position.row) << text;
+            ASSERT_EQ(position.column, one_by_one_position.column) << text;
+        }
     };
     std::string text;
     auto every_text = [&](const std::string& alphabet, unsigned longest) {
@@ -290,6 +308,7 @@ TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
     every_text("0134;", 7);
     for (const char* t : {"65535", "65536", "99999999", "123456789", "1;99999999", "12345678;9", "1;2;3;4;5;6;7;8",
                           ";;;;;;;;;;;;;;;", "1;2;3;4;5;;;;;9", "1;;;;;;;;;;;;;9", "0;1;4;5;7;30;47", "255;255;255;255",
-                          "999999999999999", "1;999999999", "005;1", "1;5;33;44;0;47", "1;;;;;;;;;;;;33"})
+                          "999999999999999", "1;999999999", "005;1", "1;5;33;44;0;47", "1;;;;;;;;;;;;33", "255;255",
+                          "1000;1", "1;1000", "26;26;1000"})
         check(t);
 }
