@@ -125,7 +125,7 @@ inline bool colour_change_of(const SequenceParameters& parameters, ColourChange&
 // between. Also false, leaving them to those two, where a value has more
 // than 2 digits or the values are more than the ten that count.
 inline bool colour_change_at_hand(const unsigned char* p, unsigned size, ColourChange& change) {
-    std::uint32_t ends = (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+    std::uint32_t ends = value_ends(p, size);
     unsigned keep = 0xff, set = 0;
     unsigned start = 0;
     unsigned values = 0;

@@ -132,7 +132,7 @@ constexpr CursorPosition cursor_position_of(const SequenceParameters& parameters
 // would take them, the first two values straight from their digits. False,
 // leaving them to those two, where one of the two has more than 3 digits.
 inline bool cursor_position_at_hand(const unsigned char* p, unsigned size, CursorPosition& position) {
-    std::uint32_t ends = (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+    std::uint32_t ends = value_ends(p, size);
     unsigned first_end = first_set(ends);
     ends &= ends - 1;
     // No second value: no digits, the value 0, as a value never given is.

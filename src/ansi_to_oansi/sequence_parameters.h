@@ -46,6 +46,13 @@ inline void end_parameters(SequenceParameters& parameters, const ParameterPlace&
     parameters.count = static_cast<int>(at.place < MaxSequenceValues ? at.place + 1 : at.place);
 }
 
+// Where the values of the `size` parameter bytes at p (at most 15, every
+// one a digit or ";"; 16 are read) end: a bit at each ";" and one at
+// `size`, past the last value.
+inline std::uint32_t value_ends(const unsigned char* p, unsigned size) {
+    return (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+}
+
 // The same as take_parameter_byte for each of the `size` parameter bytes
 // at p (at most 15, every one a digit or ";") and then end_parameters, for
 // bytes at hand (24 may be read from p): a value at a time, each of up to
@@ -53,7 +60,7 @@ inline void end_parameters(SequenceParameters& parameters, const ParameterPlace&
 // value wraps there byte by byte. False, with the parameters partly set,
 // where a value has more digits.
 inline bool read_parameters_at_hand(const unsigned char* p, unsigned size, SequenceParameters& parameters) {
-    std::uint32_t ends = (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
+    std::uint32_t ends = value_ends(p, size);
     unsigned start = 0;
     unsigned place = 0;
     do {
