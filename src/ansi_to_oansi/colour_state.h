@@ -125,14 +125,9 @@ inline bool colour_change_of(const SequenceParameters& parameters, ColourChange&
 // between. Also false, leaving them to those two, where a value has more
 // than 2 digits or the values are more than the ten that count.
 inline bool colour_change_at_hand(const unsigned char* p, unsigned size, ColourChange& change) {
-    std::uint32_t ends = value_ends(p, size);
     unsigned keep = 0xff, set = 0;
-    unsigned start = 0;
     unsigned values = 0;
-    do {
-        unsigned end = first_set(ends);
-        ends &= ends - 1;
-        unsigned digits = end - start;
+    bool one_change = take_values_at_hand(p, size, [&](unsigned start, unsigned digits) {
         if (digits > 2 || ++values > MaxSequenceValues) [[unlikely]]
             return false;
         // The first digit times 0, 1 or 10 and the second times 0 or 1, by
@@ -143,14 +138,13 @@ inline bool colour_change_at_hand(const unsigned char* p, unsigned size, ColourC
         unsigned two = digits >> 1;
         unsigned value = first * (digits + 8 * two) + second * two;
         ValueChange one = colour_state_detail::ValueChanges[value];
-        if (!one.exact)
-            return false;
         keep &= one.change.keep;
         set = (set & one.change.keep) | one.change.set;
-        start = end + 1;
-    } while (ends != 0);
-    change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
-    return true;
+        return one.exact;
+    });
+    if (one_change)
+        change = {static_cast<unsigned char>(keep), static_cast<unsigned char>(set)};
+    return one_change;
 }
 
 // The colour state of each packed state.

@@ -53,6 +53,23 @@ inline std::uint32_t value_ends(const unsigned char* p, unsigned size) {
     return (marked_bits(load16(p) == ';') & ((1u << size) - 1)) | 1u << size;
 }
 
+// Calls take(start, digits) for each value of those bytes, first to last:
+// where its digits start and how many there are (0 for a value not given).
+// Stops where take returns false, and returns false then.
+template <typename Take>
+inline bool take_values_at_hand(const unsigned char* p, unsigned size, Take take) {
+    std::uint32_t ends = value_ends(p, size);
+    unsigned start = 0;
+    do {
+        unsigned end = first_set(ends);
+        ends &= ends - 1;
+        if (!take(start, end - start))
+            return false;
+        start = end + 1;
+    } while (ends != 0);
+    return true;
+}
+
 // The same as take_parameter_byte for each of the `size` parameter bytes
 // at p (at most 15, every one a digit or ";") and then end_parameters, for
 // bytes at hand (24 may be read from p): a value at a time, each of up to
@@ -60,13 +77,8 @@ inline std::uint32_t value_ends(const unsigned char* p, unsigned size) {
 // value wraps there byte by byte. False, with the parameters partly set,
 // where a value has more digits.
 inline bool read_parameters_at_hand(const unsigned char* p, unsigned size, SequenceParameters& parameters) {
-    std::uint32_t ends = value_ends(p, size);
-    unsigned start = 0;
     unsigned place = 0;
-    do {
-        unsigned end = first_set(ends);
-        ends &= ends - 1;
-        unsigned digits = end - start;
+    bool read = take_values_at_hand(p, size, [&](unsigned start, unsigned digits) {
         if (digits > 8) [[unlikely]]
             return false;
         std::uint64_t word;
@@ -81,8 +93,8 @@ inline bool read_parameters_at_hand(const unsigned char* p, unsigned size, Seque
         word = ((word & 0x0000ffff0000ffffu) * 42949672960001u) >> 32;
         parameters.values[place] = static_cast<std::int16_t>(static_cast<std::uint16_t>(word));
         place += place < MaxSequenceValues;
-        start = end + 1;
-    } while (ends != 0);
+        return true;
+    });
     parameters.count = static_cast<int>(place);
-    return true;
+    return read;
 }
