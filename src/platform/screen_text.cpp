@@ -1,85 +1,74 @@
 #include "platform/screen_text.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/descriptor.h"
 #include "platform/pc_glyphs.h"
 
+static_assert([] {
+    if (PcCharacters[27] != 27)
+        return false;
+    for (unsigned b = 0x20; b <= 0x7E; ++b)
+        if (PcCharacters[b] != b)
+            return false;
+    return true;
+}(), "every byte of an escape sequence stands for itself, so that a sequence passes however it is cut");
+
 namespace {
 
-constexpr unsigned char Escape = 27;
-
-// What a byte does inside a sequence: goes on with it, ends it as its final
-// byte, or is no byte of it.
-enum class SequenceByte : unsigned char { Inside, Final, Outside };
-
-constexpr SequenceByte sequence_byte(SequenceState state, unsigned char b) {
-    bool intermediate = b >= 0x20 && b <= 0x2F;
-    switch (state) {
-    case SequenceState::ControlSequence:
-        if (b >= 0x20 && b <= 0x3F)
-            return SequenceByte::Inside;
-        return b >= 0x40 && b <= 0x7E ? SequenceByte::Final : SequenceByte::Outside;
-    case SequenceState::Escape:
-    case SequenceState::EscapeIntermediate:
-        if (intermediate)
-            return SequenceByte::Inside;
-        return b >= 0x30 && b <= 0x7E ? SequenceByte::Final : SequenceByte::Outside;
-    case SequenceState::Text: break;
-    }
-    return SequenceByte::Outside;
+inline unsigned char* put_glyph(unsigned char* q, unsigned char b) {
+    const ScreenGlyph& glyph = ScreenUtf8[b];
+    std::memcpy(q, glyph.data(), 4);
+    return q + glyph[3];
 }
 
-// The state after a byte of a sequence that goes on with it.
-constexpr SequenceState inside_after(SequenceState state, unsigned char b) {
-    if (state == SequenceState::Escape)
-        return b == '[' ? SequenceState::ControlSequence : SequenceState::EscapeIntermediate;
-    return state;
+#if defined(__SSE2__)
+// Of the 16 bytes from p, how many come before the first that the mapping
+// changes: the bytes most common in a screen, printable ASCII, ESC, CR and
+// LF, stand for themselves; others that do are left to the table.
+inline unsigned kept_before_changed(const unsigned char* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 0x20 to 0x7E, moved by 0x60, are the signed bytes below -33.
+    __m128i kept = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi8(v, _mm_set1_epi8(27)));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi8(v, _mm_set1_epi8(10)));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi8(v, _mm_set1_epi8(13)));
+    unsigned changed = ~static_cast<unsigned>(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    return changed != 0 ? static_cast<unsigned>(__builtin_ctz(changed)) : 16;
 }
+#endif
 
 }  // namespace
 
-unsigned char* map_to_screen_text(ScreenText& text, const unsigned char* p, const unsigned char* end,
-                                  unsigned char* q) {
-    SequenceState state = text.state;
-    while (p != end) {
-        unsigned char b = *p++;
-        if (state != SequenceState::Text) {
-            *q = b;  // every byte but text is written as it is
-            if (b == Escape) {
-                state = SequenceState::Escape;
-                ++q;
-                continue;
-            }
-            if (is_screen_control(b)) {
-                ++q;
-                continue;
-            }
-            switch (sequence_byte(state, b)) {
-            case SequenceByte::Inside: state = inside_after(state, b); ++q; continue;
-            case SequenceByte::Final: state = SequenceState::Text; ++q; continue;
-            case SequenceByte::Outside: state = SequenceState::Text; break;  // drawn as text below
-            }
-        } else if (b == Escape) {
-            state = SequenceState::Escape;
-            *q++ = b;
-            continue;
-        }
-        const auto& glyph = ScreenUtf8[b];
-        std::memcpy(q, glyph.data(), 4);
-        q += glyph[3];
+unsigned char* map_to_screen_text(const unsigned char* p, const unsigned char* end, unsigned char* q) {
+#if defined(__SSE2__)
+    // Runs of bytes that stay as they are, 16 at a time: all 16 are copied
+    // (the room for the 3 bytes of each that is left holds them), and the
+    // byte after the run is drawn by the table.
+    while (end - p >= 16) {
+        unsigned kept = kept_before_changed(p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        p += kept;
+        q += kept;
+        if (kept < 16)
+            q = put_glyph(q, *p++);
     }
-    text.state = state;
+#endif
+    while (p != end)
+        q = put_glyph(q, *p++);
     return q;
 }
 
-bool write_screen_text(int fd, ScreenText& text, const void* bytes, std::size_t size) {
+bool write_screen_text(int fd, const void* bytes, std::size_t size) {
     constexpr std::size_t Piece = 1 << 14;
     static unsigned char mapped[Piece * ScreenTextGrowth + ScreenTextSlack];
     const auto* p = static_cast<const unsigned char*>(bytes);
     while (size > 0) {
         std::size_t n = size < Piece ? size : Piece;
-        unsigned char* end = map_to_screen_text(text, p, p + n, mapped);
+        unsigned char* end = map_to_screen_text(p, p + n, mapped);
         if (!write_all(fd, mapped, static_cast<std::size_t>(end - mapped)))
             return false;
         p += n;

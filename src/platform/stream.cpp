@@ -9,6 +9,7 @@
 #include "platform/character_set.h"
 #include "platform/descriptor.h"
 #include "platform/error_output.h"
+#include "platform/screen_text.h"
 
 InputStream StandardInput;
 OutputStream StandardOutput;
@@ -145,7 +146,6 @@ void open_output_fd(OutputStream& out, int fd) {
     out.sink = nullptr;
     out.is_terminal = isatty(fd) == 1;
     out.draws_pc_screen = false;
-    out.screen_text = ScreenText{};
     out.next = out.buffer;
 }
 
@@ -177,7 +177,7 @@ void flush_output(OutputStream& out) {
     if (out.fd < 0)
         return;
     // A closed pipe has already ended the program by its signal, as for cat.
-    bool written = out.draws_pc_screen ? write_screen_text(out.fd, out.screen_text, out.buffer, size)
+    bool written = out.draws_pc_screen ? write_screen_text(out.fd, out.buffer, size)
                                        : write_all(out.fd, out.buffer, size);
     if (!written)
         fail_program(1, "zorve: error writing standard output: %s\n", std::strerror(errno));

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/screen_text.h"
-
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
 
@@ -39,7 +37,6 @@ struct OutputStream {
     // The bytes are shown on a UTF-8 terminal as a PC screen draws them
     // (see draw_pc_screen), mapped on their way out.
     bool draws_pc_screen = false;
-    ScreenText screen_text;
     std::uint64_t flushed = 0;  // bytes that flushes have taken from the buffer so far
     unsigned char buffer[StreamBufferSize];
 };
