@@ -1,5 +1,6 @@
 #include "platform/screen_text.h"
 
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,14 @@ inline unsigned char* put_glyph(unsigned char* q, unsigned char b) {
     std::memcpy(q, glyph.data(), 4);
     return q + glyph[3];
 }
+
+// The bytes that the mapping changes.
+constexpr auto Changed = [] {
+    std::array<bool, 256> changed{};
+    for (unsigned b = 0; b < 256; ++b)
+        changed[b] = PcCharacters[b] != b;
+    return changed;
+}();
 
 #if defined(__SSE2__)
 // Of the 16 bytes from p, how many come before the first that the mapping
@@ -53,8 +62,13 @@ unsigned char* map_to_screen_text(const unsigned char* p, const unsigned char* e
         _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         p += kept;
         q += kept;
-        if (kept < 16)
-            q = put_glyph(q, *p++);
+        if (kept < 16) {
+            // Blocks and shades come in runs: the bytes that change, up to
+            // the next that stays, one at a time.
+            do
+                q = put_glyph(q, *p++);
+            while (p != end && Changed[*p]);
+        }
     }
 #endif
     while (p != end)
@@ -63,16 +77,28 @@ unsigned char* map_to_screen_text(const unsigned char* p, const unsigned char* e
 }
 
 bool write_screen_text(int fd, const void* bytes, std::size_t size) {
-    constexpr std::size_t Piece = 1 << 14;
-    static unsigned char mapped[Piece * ScreenTextGrowth + ScreenTextSlack];
+    // Writes of 32 KiB, half a pipe's buffer, as full as the text allows:
+    // the bytes are mapped a third of the room left at a time. (Writes as
+    // large as the pipe's buffer made the writer and the reader wait for
+    // each other, and took half as long again; bench/run measures it.)
+    constexpr std::size_t Room = 1 << 15;
+    constexpr std::size_t Least = 64;
+    static unsigned char mapped[Room + ScreenTextSlack];
     const auto* p = static_cast<const unsigned char*>(bytes);
+    unsigned char* q = mapped;
     while (size > 0) {
-        std::size_t n = size < Piece ? size : Piece;
-        unsigned char* end = map_to_screen_text(p, p + n, mapped);
-        if (!write_all(fd, mapped, static_cast<std::size_t>(end - mapped)))
-            return false;
+        std::size_t n = static_cast<std::size_t>(mapped + Room - q) / ScreenTextGrowth;
+        if (n < Least) {
+            if (!write_all(fd, mapped, static_cast<std::size_t>(q - mapped)))
+                return false;
+            q = mapped;
+            continue;
+        }
+        if (n > size)
+            n = size;
+        q = map_to_screen_text(p, p + n, q);
         p += n;
         size -= n;
     }
-    return true;
+    return write_all(fd, mapped, static_cast<std::size_t>(q - mapped));
 }
