@@ -84,8 +84,8 @@ TypedKey typed_sequence(Next& next, bool utf8) {
             return {Escape, c};
         return {Escape};
     }
-    if (b == Escape)
-        return {Escape, b};  // two presses of Escape, or the start of the next key
+    if (b == Escape || b < 0x20 || b == 0x7F)
+        return {Escape, b};  // Escape by itself, then another key (Escape again, Enter, ...)
     if (b >= 0x80 && utf8) {
         TypedKey alt = typed_character(static_cast<unsigned char>(b), next);
         return {Escape, alt.left_over};

@@ -114,7 +114,9 @@ TEST(Encoding, KeysTypedOnAUtf8TerminalReachTheBoardAsPcBytes) {
     caller.send("€\r");
     ASSERT_TRUE(caller.wait_for("Name: ", mark)) << caller.screen();
     EXPECT_EQ(caller.screen().find("Wrong choice", mark), std::string::npos) << caller.screen();
-    caller.send("Zoë\r");
+    // A reply with an arrow key typed in it: the arrow is one key, ESC,
+    // which the answer file leaves out with the other control bytes.
+    caller.send("Zo\x1b[Dë\r");
     ASSERT_TRUE(caller.wait_for("Bye", mark)) << caller.screen();
     EXPECT_EQ(caller.wait_exit(), 0);
 

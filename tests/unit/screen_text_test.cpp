@@ -165,6 +165,7 @@ const KeyCase KeyCases[] = {
     {"é with Alt", "\x1bé", true, 27, 3},
     {"Escape by itself", "\x1b", true, 27, 1},
     {"Escape twice", "\x1b\x1b", true, 27, 1},
+    {"Escape, then Enter", "\x1b\n", true, 27, 1},
     {"a sequence cut by a line end", "\x1b[1\n", true, 27, 3},
     {"an arrow on a terminal that is not UTF-8", "\x1b[A", false, 27, 3},
     {"é on a terminal that is not UTF-8", "é", false, 0xC3, 1},
