@@ -20,8 +20,8 @@ static AnsiReaderState AnsiReader;
 
 // The modes that show screens and read keys: the keyboard is read a byte at
 // a time unless it is the input itself, a key at a time on a terminal (a
-// typed character on a UTF-8 one); the preview at a terminal waits for single key presses;
-// the terminal is left as it was found.
+// typed character on a UTF-8 one); the preview at a terminal waits for
+// single key presses; the terminal is left as it was found.
 static void start_screen_session(const InputStream& input) {
     Keyboard.shares_input = &input == &StandardInput;
     start_terminal_session(StandardOutput.is_terminal);

@@ -46,7 +46,8 @@ ssize_t read_first_byte(int fd, unsigned char& byte) {
 
 // The rest of the sequence, or of the character, of a key typed on a terminal.
 int read_rest_of_typed_key(int fd, unsigned char first) {
-    TypedKey typed = decode_typed_key(first, Keyboard.typed_characters, [fd] { return next_byte_of_key(fd); });
+    TypedKey typed =
+        decode_typed_key(first, Keyboard.typed_characters, [fd] { return next_byte_of_key(fd); });
     LeftOver = typed.left_over;
     return typed.key;
 }

@@ -27,11 +27,10 @@ int wait_for_keyboard_byte();
 // Reads one byte of standard input (EndOfInput at its end). A keyboard that
 // is not the converted input is read one byte per system read, never
 // ahead, so that what a command, the next reader or the program after the
-// run reads of standard input is still there; with typed characters, the
-// bytes of one key and no more. A read that has to wait
-// flushes standard output first, so that everything written so far is
-// visible while it waits; a key already buffered, or the end already seen,
-// needs no flush.
+// run reads of standard input is still there; a terminal's typed keys, the
+// bytes of one key and no more. A read that has to wait flushes standard
+// output first, so that everything written so far is visible while it
+// waits; a key already buffered, or the end already seen, needs no flush.
 inline int read_keyboard_byte() {
     if (buffered(StandardInput) != 0) [[likely]]
         return get(StandardInput);

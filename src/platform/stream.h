@@ -177,6 +177,7 @@ void open_output_fd(OutputStream& out, int fd);
 // screen shows it (platform/screen_text.h). A file, a pipe, or a terminal
 // in any other locale gets the bytes exactly as written.
 void draw_pc_screen(OutputStream& out);
+
 void open_output_sink(OutputStream& out, void* sink,
                       void (*take)(void* sink, const unsigned char* bytes, std::size_t size));
 
