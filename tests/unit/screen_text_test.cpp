@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <random>
 #include <sys/wait.h>
 #include <string>
 #include <unistd.h>
@@ -95,6 +96,18 @@ TEST(ScreenText, ASequenceCutBetweenTwoWritesIsStillOne) {
             std::string shown = mapped(c.bytes.substr(0, cut)) + mapped(c.bytes.substr(cut));
             EXPECT_EQ(shown, c.shown) << c.name << ", cut after " << cut << " bytes";
         }
+    }
+}
+
+// Runs of kept bytes are found 16 at a time: every byte, in every place of
+// such a run and at its ends, comes out as the table says.
+TEST(ScreenText, TheSixteenByteRunsDrawWhatTheTableDraws) {
+    std::mt19937 random(21);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 80, 'a');
+        for (char& c : bytes)
+            c = static_cast<char>(random() % 4 != 0 ? 0x20 + random() % 95 : random() % 256);
+        ASSERT_EQ(mapped(bytes), as_pc_screen(bytes)) << testing::PrintToString(bytes);
     }
 }
 
