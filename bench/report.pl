@@ -271,6 +271,34 @@ sub scan {
     print "at most 1.25 × its time).\n\n";
 }
 
+# --- the PC screen in UTF-8 --------------------------------------------------
+sub pc_screen {
+    my @rows = rows('screen');
+    return unless @rows;
+    my $runs = runs('screen');
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $command, $in, $reference, $out_limit, $role) = @$row;
+        my $in_bytes = bytes_of($in);
+        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my $to_plain = $reference eq '-' ? undef : paired($runs, $command, $reference, \&wall);
+        my $out_pipe = $out_limit eq '-' ? undef : paired($runs, $command, $out_limit, \&wall);
+        my $target = $role eq 'mapped'
+                   ? verdict($speed->{median} >= 300 || (defined $out_pipe && $out_pipe->{median} <= 2)) : '–';
+        push @lines, [$label, mb($in_bytes), cell($time, '%.1f'), cell($speed, '%.0f'), cell($to_plain, '%.2f'),
+                      cell($out_pipe, '%.2f'), $target];
+    }
+    print "The PC screen as a UTF-8 terminal is given it, through a pipe (COMMAND | cat > /dev/null)\n\n";
+    table('command|MB in|time ms|MB/s of input|× unmapped|× out pipe|target', @lines);
+    print "A UTF-8 terminal gets each byte as the PC draws it (up to 3 bytes of UTF-8); a pipe stands in for\n";
+    print "the terminal. Own writer: zorve's converters and stream with the mapping on, as on a terminal\n";
+    print "(bench/pc_screen.cpp). × unmapped: the time over that of the same mode into the pipe unmapped;\n";
+    print "× out pipe: over that of cat OUT | cat > /dev/null, OUT the mapped bytes, some 3 times the oAnsi\n";
+    print "read. Target, as for the shapes: at least 300 MB/s of input (for zorve-utf8 alone, of what the\n";
+    print "mode writes), or at most 2 × out pipe.\n\n";
+}
+
 # --- a pack converted ------------------------------------------------------
 sub batch {
     my @rows = rows('batch');
@@ -296,5 +324,6 @@ long_stream();
 shapes();
 small_run();
 peak_memory();
+pc_screen();
 scan();
 batch();

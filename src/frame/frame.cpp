@@ -6,6 +6,7 @@
 #include "frame/mode.h"
 #include "oansi_to_ansi/convert_oansi_to_ansi.h"
 #include "oecc/convert_oansi_to_oecc.h"
+#include "platform/character_set.h"
 #include "platform/descriptor.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
@@ -18,13 +19,16 @@ static InputStream FileInput;
 static AnsiReaderState AnsiReader;
 
 // The modes that show screens and read keys: the keyboard is read a byte at
-// a time unless it is the input itself; the preview at a terminal waits for
+// a time unless it is the input itself, a key at a time on a terminal (a
+// typed character on a UTF-8 one); the preview at a terminal waits for
 // single key presses; the terminal is left as it was found.
 static void start_screen_session(const InputStream& input) {
     Keyboard.shares_input = &input == &StandardInput;
     start_terminal_session(StandardOutput.is_terminal);
     Keyboard.key_presses = Mode == OperatingMode::OansiToDisplay && !Keyboard.shares_input &&
                            keyboard_is_terminal();
+    Keyboard.typed_keys = !Keyboard.shares_input && keyboard_is_terminal();
+    Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
 }
 
 ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
@@ -51,6 +55,7 @@ bool nul_left_art_out(const ReaderStop& stop) {
 void run_frame(int argc, const char* const* argv) {
     open_input_fd(StandardInput, 0, "standard input");
     open_output_fd(StandardOutput, 1);
+    draw_pc_screen(StandardOutput);
     set_up_messages();
     ignore_file_size_signal();
     report("%s", StartupLine);

@@ -11,6 +11,13 @@ struct KeyboardSettings {
     // Each key read waits for one key press (-d at a terminal): see
     // begin_key_press in platform/terminal.h.
     bool key_presses = false;
+    // The keyboard is a terminal (and not the converted input): a key that
+    // sends a sequence is read whole, as one key (see platform/typed_key.h).
+    // Else a key is one byte.
+    bool typed_keys = false;
+    // ... and its locale is UTF-8: a key is one typed character, read whole
+    // and given as the PC byte it stands for.
+    bool typed_characters = false;
 };
 extern KeyboardSettings Keyboard;
 
@@ -20,10 +27,10 @@ int wait_for_keyboard_byte();
 // Reads one byte of standard input (EndOfInput at its end). A keyboard that
 // is not the converted input is read one byte per system read, never
 // ahead, so that what a command, the next reader or the program after the
-// run reads of standard input is still there. A read that has to wait
-// flushes standard output first, so that everything written so far is
-// visible while it waits; a key already buffered, or the end already seen,
-// needs no flush.
+// run reads of standard input is still there; a terminal's typed keys, the
+// bytes of one key and no more. A read that has to wait flushes standard
+// output first, so that everything written so far is visible while it
+// waits; a key already buffered, or the end already seen, needs no flush.
 inline int read_keyboard_byte() {
     if (buffered(StandardInput) != 0) [[likely]]
         return get(StandardInput);

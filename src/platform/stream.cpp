@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/character_set.h"
 #include "platform/descriptor.h"
 #include "platform/error_output.h"
+#include "platform/screen_text.h"
 
 InputStream StandardInput;
 OutputStream StandardOutput;
@@ -143,7 +145,12 @@ void open_output_fd(OutputStream& out, int fd) {
     out.fd = fd;
     out.sink = nullptr;
     out.is_terminal = isatty(fd) == 1;
+    out.draws_pc_screen = false;
     out.next = out.buffer;
+}
+
+void draw_pc_screen(OutputStream& out) {
+    out.draws_pc_screen = out.fd >= 0 && out.is_terminal && locale_is_utf8();
 }
 
 void open_output_sink(OutputStream& out, void* sink,
@@ -152,6 +159,7 @@ void open_output_sink(OutputStream& out, void* sink,
     out.sink = sink;
     out.take = take;
     out.is_terminal = false;
+    out.draws_pc_screen = false;
     out.next = out.buffer;
 }
 
@@ -169,7 +177,9 @@ void flush_output(OutputStream& out) {
     if (out.fd < 0)
         return;
     // A closed pipe has already ended the program by its signal, as for cat.
-    if (!write_all(out.fd, out.buffer, size))
+    bool written = out.draws_pc_screen ? write_screen_text(out.fd, out.buffer, size)
+                                       : write_all(out.fd, out.buffer, size);
+    if (!written)
         fail_program(1, "zorve: error writing standard output: %s\n", std::strerror(errno));
 }
 

@@ -34,6 +34,9 @@ struct OutputStream {
     void* sink = nullptr;
     void (*take)(void* sink, const unsigned char* bytes, std::size_t size) = nullptr;
     bool is_terminal = false;
+    // The bytes are shown on a UTF-8 terminal as a PC screen draws them
+    // (see draw_pc_screen), mapped on their way out.
+    bool draws_pc_screen = false;
     std::uint64_t flushed = 0;  // bytes that flushes have taken from the buffer so far
     unsigned char buffer[StreamBufferSize];
 };
@@ -168,6 +171,13 @@ inline void put_text(OutputStream& out, const char* text) {
 void put_decimal(OutputStream& out, long value);
 
 void open_output_fd(OutputStream& out, int fd);
+
+// When the stream is a terminal and the locale's character set is UTF-8,
+// everything written to it from now on reaches the terminal as a PC text
+// screen shows it (platform/screen_text.h). A file, a pipe, or a terminal
+// in any other locale gets the bytes exactly as written.
+void draw_pc_screen(OutputStream& out);
+
 void open_output_sink(OutputStream& out, void* sink,
                       void (*take)(void* sink, const unsigned char* bytes, std::size_t size));
 

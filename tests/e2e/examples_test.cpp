@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/process.h"
+#include "support/pty_session.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,22 @@ TEST(Examples, OeccTextOfTheMenuShowsItsScriptCommands) {
               std::string::npos) << r.out;
 }
 
-// A screen converted and looked at as the README shows it, on a file of the user's own.
+// Runs a shell command line on a UTF-8 terminal in the directory, as
+// ProcessResult shell does on pipes; keys are typed once the text is shown.
+std::string on_utf8_terminal(const std::string& command, const std::string& cwd, const std::string& shown,
+                             const std::string& keys = "") {
+    std::string path = fs::path(ZORVE_BINARY).parent_path().string();
+    PtySession terminal({"-c", "PATH=" + path + ":$PATH TERM=xterm; export PATH TERM; " + command},
+                        PtyOptions{.cwd = cwd, .cooked = true, .program = "sh", .locale = "C.UTF-8"});
+    EXPECT_TRUE(terminal.wait_for(shown)) << command << "\n" << terminal.screen();
+    if (!keys.empty())
+        terminal.send(keys);
+    EXPECT_EQ(terminal.wait_exit(), 0) << command;
+    return terminal.screen();
+}
+
+// A screen converted and looked at as the README shows it, on a file of the
+// user's own, on a UTF-8 terminal.
 TEST(Examples, ConvertedScreenLooksRightOnAUtf8Terminal) {
     TempDir dir;
     fs::copy_file(Examples + "/screen/n-silove.ans", dir.file("art.ans"));
@@ -108,15 +124,22 @@ TEST(Examples, ConvertedScreenLooksRightOnAUtf8Terminal) {
     EXPECT_EQ(read_file(dir.file("art.bbs")), read_file(Examples + "/screen/n-silove.oansi"));
 
     const std::string FullBlock = "\xe2\x96\x88", UpperHalf = "\xe2\x96\x80";  // PC bytes 219 and 223
-    for (const char* command : {"zorve -o art.bbs | iconv -f CP437 -t UTF-8",
-                                "zorve -e art.bbs | iconv -f CP437 -t UTF-8"}) {
-        r = shell(command, dir.path());
-        EXPECT_EQ(r.status, 0) << command << r.err;
-        EXPECT_NE(r.out.find(FullBlock), std::string::npos) << command;
-        EXPECT_NE(r.out.find(UpperHalf), std::string::npos) << command;
-        EXPECT_EQ(r.out.find('\xdb'), std::string::npos) << command << ": a raw PC byte is left";
+    struct Look {
+        const char* command;
+        const char* keys;  // q ends less
+    } looks[] = {{"zorve -o art.bbs", ""}, {"zorve -d art.bbs", ""}, {"zorve -e art.bbs", ""},
+                 {"zorve -e art.bbs | zorve-utf8 | less -R", "q"}};
+    for (const Look& look : looks) {
+        std::string screen = on_utf8_terminal(look.command, dir.path(), FullBlock + FullBlock, look.keys);
+        EXPECT_NE(screen.find(UpperHalf), std::string::npos) << look.command;
+        EXPECT_EQ(screen.find('\xdb'), std::string::npos) << look.command << ": a raw PC byte is left";
+        if (std::string(look.command) == "zorve -e art.bbs") {
+            EXPECT_NE(screen.find("[white on gray]"), std::string::npos) << screen;  // the -e text: colour tokens
+        }
     }
-    EXPECT_NE(r.out.find("[white on gray]"), std::string::npos) << r.out;  // the -e text: colour tokens
+    // The bytes themselves, for a terminal with a PC font.
+    std::string screen = on_utf8_terminal("LC_ALL=C zorve -o art.bbs", dir.path(), "\xdb\xdb");
+    EXPECT_EQ(screen.find(FullBlock), std::string::npos);
 }
 
 // The pictures and the session as they are kept (scripts/make-pictures makes
@@ -163,15 +186,17 @@ const std::string ReadmeCommands[] = {
     "cmake -S . -B build-dynamic -DZORVE_STATIC=OFF -DBUILD_TESTING=OFF",  // fresh_clone_test
     "cmake --build build-dynamic",
     "zorve -t art.ans > art.bbs",                 // ConvertedScreenLooksRightOnAUtf8Terminal
-    "zorve -o art.bbs | iconv -f CP437 -t UTF-8",
-    "zorve -e art.bbs | iconv -f CP437 -t UTF-8",
-    "luit -encoding CP437 zorve -d art.bbs",      // encoding_test, on the sample screen
+    "zorve -o art.bbs",                           // ... on a UTF-8 terminal
+    "zorve -d art.bbs",
+    "zorve -e art.bbs",
+    "zorve -e art.bbs | zorve-utf8 | less -R",
+    "LC_ALL=C zorve -o art.bbs",
     "zorve-scan pack/*.ans",                      // TheScanOfAPackIsWhatTheReadmeShows
     "scripts/batch-convert art/ screens/",        // batch_test
     "scripts/batch-convert -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
     "zorve -e main.bbs",                          // OeccTextOfTheMenuShowsItsScriptCommands
-    "zorve -r main.bbs",                          // encoding_test, through luit
+    "zorve -r main.bbs",                          // runner_terminal_test, encoding_test
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
     "cat answers.txt",                            // BoardSession..., and in the pictures' session
     "scripts/make-pictures",                      // fresh_clone_test
@@ -180,7 +205,7 @@ const std::string ReadmeCommands[] = {
 
 TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    EXPECT_EQ(std::string(ReadmeCommands[17]), SessionCommand);
+    EXPECT_EQ(std::string(ReadmeCommands[19]), SessionCommand);
     std::vector<std::string> shown;
     std::size_t start = 0;
     while (start < readme.size()) {

@@ -145,9 +145,6 @@ TEST(FreshClone, MakePicturesRemakesTheTrackedFilesByteForByte) {
     for (const char* tool : {"ansilove", "tmux", "faketime"})
         if (!have(tool))
             GTEST_SKIP() << missing_package_reason(tool);
-    ProcessResult luit = run_zorve({"-list"}, {.merge_stderr = true, .program = "luit"});
-    if (luit.status == 127 || luit.out.find("CP437") == std::string::npos)
-        GTEST_SKIP() << "luit with CP437 is missing; " << missing_package_reason("luit");
     TempDir dir;
     const std::string clone = dir.file("zorve");
     const std::string reason = make_clone(clone);

@@ -23,7 +23,7 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 }
 
 // The programs and their manual pages.
-const char* const Programs[] = {"zorve", "zorve-scan", "zorve-batch"};
+const char* const Programs[] = {"zorve", "zorve-scan", "zorve-batch", "zorve-utf8"};
 
 TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     ASSERT_TRUE(fs::exists(build_dir() + "/CMakeCache.txt")) << build_dir();
@@ -51,6 +51,8 @@ TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     EXPECT_NE(r.err.find("Usage: ZORVE [-taoed] <infile>"), std::string::npos);
     r = run(prefix.file("bin/zorve-scan"), {"--help"});
     EXPECT_EQ(r.status, 0);
+    r = run_zorve({}, {.input = "\xdb\x10", .program = prefix.file("bin/zorve-utf8")});
+    EXPECT_EQ(r.out, "\u2588\u25BA");
     TempDir pack;
     fs::create_directory(pack.file("art"));
     write_file(pack.file("art/a.ans"), "\x06" "art");
@@ -79,6 +81,9 @@ const ManualPage Pages[] = {
     {"zorve-batch",
      {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
      {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings"}},
+    {"zorve-utf8",
+     {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
+     {"437", "\u263A", "\u2302", "ANSI", "less -R"}},
 };
 
 TEST(Install, ManualPagesRenderWithoutWarnings) {
@@ -120,8 +125,9 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     r = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* file : {"./usr/bin/zorve\n", "./usr/bin/zorve-scan\n", "./usr/bin/zorve-batch\n",
-                             "./usr/share/man/man1/zorve.1.gz\n", "./usr/share/man/man1/zorve-scan.1.gz\n",
-                             "./usr/share/man/man1/zorve-batch.1.gz\n", "./usr/share/doc/zorve/copyright\n",
+                             "./usr/bin/zorve-utf8\n", "./usr/share/man/man1/zorve.1.gz\n",
+                             "./usr/share/man/man1/zorve-scan.1.gz\n", "./usr/share/man/man1/zorve-batch.1.gz\n",
+                             "./usr/share/man/man1/zorve-utf8.1.gz\n", "./usr/share/doc/zorve/copyright\n",
                              "./usr/share/doc/zorve/changelog.gz\n"})
         EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});

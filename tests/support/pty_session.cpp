@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -28,6 +29,7 @@ PtySession::PtySession(const std::vector<std::string>& args, const PtyOptions& o
             fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
+        setenv("LC_ALL", options.locale.c_str(), 1);
         const char* file = options.program.empty() ? ZORVE_BINARY : options.program.c_str();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(file));

@@ -11,6 +11,9 @@ struct PtyOptions {
     bool cooked = false;       // the terminal's own line editing and echo, else raw mode
     std::string program;       // run this program (looked up in PATH) instead of zorve
     bool nonblocking = false;  // the terminal opened in non-blocking mode
+    // LC_ALL for the program: the C locale, where zorve writes its bytes
+    // as they are, unless a test asks for another (C.UTF-8: a UTF-8 terminal).
+    std::string locale = "C";
 };
 
 class PtySession {
