@@ -59,7 +59,7 @@ int run_command_line(const char* command_line) {
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        command_finished(false);
+        command_finished();
         return error;
     }
 
@@ -69,7 +69,6 @@ int run_command_line(const char* command_line) {
         got = read(report[0], &failed_start, sizeof failed_start);
     while (got < 0 && errno == EINTR);
     close(report[0]);
-    bool ended_by_signal = false;
     for (;;) {
         int status = 0;
         pid_t done = waitpid(child, &status, WUNTRACED);
@@ -79,10 +78,9 @@ int run_command_line(const char* command_line) {
             command_stopped();
             continue;
         }
-        ended_by_signal = done == child && WIFSIGNALED(status);
         break;
     }
-    command_finished(ended_by_signal);
+    command_finished();
     return got == sizeof failed_start ? failed_start : 0;
 }
 
