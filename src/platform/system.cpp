@@ -99,20 +99,28 @@ LocalTime read_local_clock() {
     return time;
 }
 
+// A script never holds the run in open(): a FIFO that nobody writes to is
+// a file that cannot be opened.
 bool open_script_file(InputStream& script, const char* name) {
-    return open_input_file(script, name);
+    return open_input_file_at_once(script, name);
 }
 
 // The piece is stored whole or not at all: a write that fails or falls
 // short (a full disk, a file size limit) is cut back to the file's length
-// before it, so that the next piece does not continue a cut line.
+// before it, so that the next piece does not continue a cut line. The file
+// is opened without waiting, so that a FIFO that nobody reads (ENXIO) is a
+// file that cannot be opened rather than a wait for ever; the writes then
+// wait as usual.
 bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size) {
     int fd;
     do
-        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     struct stat before {};
     bool measured = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     bool written = write_all(fd, bytes, size);

@@ -1,9 +1,12 @@
 // Mode -r on the built binary, with real files in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/process.h"
 #include "support/runner_fakes.h"
@@ -11,11 +14,15 @@
 namespace {
 
 // Runs `zorve -r script.bbs` in the directory, with the script written first.
-ProcessResult run_in(const TempDir& dir, const std::string& script, const std::string& input = "") {
+// A run that has not ended after 10 seconds is killed (status 137).
+ProcessResult run_in(const TempDir& dir, const std::string& script, const std::string& input = "",
+                     bool keep_stdin_open = false) {
     write_file(dir.file("script.bbs"), script);
     ProcessOptions options;
     options.cwd = dir.path();
     options.input = input;
+    options.keep_stdin_open = keep_stdin_open;
+    options.time_limit_ms = 10000;
     return run_zorve({"-r", "script.bbs"}, options);
 }
 
@@ -134,6 +141,46 @@ TEST(RunnerBinary, EndOfStandardInputEndsMenusAndTopLoops) {
     EXPECT_EQ(loop.status, 0);
     const std::string turn = "Again Press ENTER to continue: ";
     EXPECT_EQ(loop.out, turn + turn + turn);
+}
+
+// A name that would hold the run in open(): a FIFO with no other end is a
+// file that cannot be opened, with the message of the command that opens it.
+TEST(RunnerBinary, AFifoWithNoOtherEndCannotBeOpened) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo.bbs").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string out;
+        std::string messages;
+    } cases[] = {
+        {"[display]", "a\x0fSfifo\r\nnever", "a", "Couldn't open fifo.bbs\n"},
+        {"[quit] into the on-exit file", "\x0f" "Ffifo.bbs\r\na\x0fQnever", "a",
+         "Couldn't open fifo.bbs\n"},
+        {"[open]", "a\x0fOfifo.bbs\r\nnever", "aCouldn't opening fifo.bbs\n", ""},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_in(dir, c.script);
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.out, c.out) << c.name;
+        EXPECT_EQ(messages(result), c.messages) << c.name;
+    }
+
+    // With another end held open, the FIFO is a script and an answer file.
+    int held = open(dir.file("fifo.bbs").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    const std::string in_fifo = "in the fifo \x06\x0e";
+    ASSERT_EQ(write(held, in_fifo.data(), in_fifo.size()), static_cast<ssize_t>(in_fifo.size()));
+    ProcessResult display = run_in(dir, "\x0fSfifo\r\nnever");
+    EXPECT_EQ(display.status, 0);
+    EXPECT_EQ(display.out, "in the fifo Goodbye for now...\n");
+    ProcessResult answers = run_in(dir, "\x0fOfifo.bbs\r\ndone");
+    EXPECT_EQ(answers.status, 0);
+    EXPECT_EQ(answers.out, "done");
+    char stored[8] = {};
+    EXPECT_EQ(read(held, stored, sizeof stored), 2);
+    EXPECT_STREQ(stored, "\r\n");
+    close(held);
 }
 
 }  // namespace
