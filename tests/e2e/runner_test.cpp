@@ -143,6 +143,24 @@ TEST(RunnerBinary, EndOfStandardInputEndsMenusAndTopLoops) {
     EXPECT_EQ(loop.out, turn + turn + turn);
 }
 
+// lastuser.bbs holds what the caller typed at logon. Stored by [post] and
+// then shown by [display], a city with a ^O C in it would run as a command,
+// and its line end would break the line in two.
+TEST(RunnerBinary, CallerDataStoredByPostCannotBecomeCodes) {
+    TempDir dir;
+    write_file(dir.file("lastuser.bbs"),
+               caller_file_bytes({.name = "Jane\x1b[2J\x7f Doe",
+                                  .city = "Town\x0f" "Ctouch${IFS}CITY_RAN_THIS\r\n"}));
+    ProcessResult result = run_in(dir, "\x0fOans\r\n\x0fP\x0fSans\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("CITY_RAN_THIS")));
+    const std::string answers = read_file(dir.file("ans"));
+    EXPECT_TRUE(std::regex_match(answers, std::regex(
+        "\r\n\\* Jane\\[2J Doe TownCtouch\\$\\{IFS\\}CITY_RAN_THIS [^\r\n\x01-\x1f]{18}\r\n")))
+        << answers;
+    EXPECT_EQ(result.out, answers);  // shown as it is stored: text only
+}
+
 // A name that would hold the run in open(): a FIFO with no other end is a
 // file that cannot be opened, with the message of the command that opens it.
 TEST(RunnerBinary, AFifoWithNoOtherEndCannotBeOpened) {
