@@ -161,6 +161,54 @@ TEST(RunnerBinary, CallerDataStoredByPostCannotBecomeCodes) {
     EXPECT_EQ(result.out, answers);  // shown as it is stored: text only
 }
 
+// A file that starts again as it started before, with no key or line read
+// and no command run since, would go round for ever: at the end of standard
+// input the run ends as at the end of the script, with it open the run
+// ends with a message that names the loop.
+TEST(RunnerBinary, LoopsThatNothingCanEndEnd) {
+    TempDir dir;
+    write_file(dir.file("b.bbs"), "b\x0fSscript.bbs\r\n");
+    const std::string prompt = "Press ENTER to continue: ";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool stdin_open;
+        std::string out;
+        int status;
+        std::string messages;
+    } cases[] = {
+        {"[display] of itself, its pause at the end of input", "x\x01\x0fSscript\r\n", false,
+         "x" + prompt, 0, ""},
+        {"[top] alone", "\x0fT", false, "", 0, ""},
+        {"[quit] into itself", "\x0f" "Fscript.bbs\r\nq\x0fQ", false, "qq", 0, ""},
+        {"a round through two files", "a\x0fSb\r\n", false, "ab", 0, ""},
+        {"[top] alone, input open", "\x0fT", true, "", 1,
+         "Endless loop: [top] starts script.bbs again with no key, line or command since it "
+         "last started\n"},
+        {"a round through two files, input open", "a\x0fSb\r\n", true, "ab", 1,
+         "Endless loop: [display] starts script.bbs again with no key, line or command since "
+         "it last started\n"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_in(dir, c.script, "", c.stdin_open);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.out.substr(0, 200), c.out) << c.name;
+        EXPECT_EQ(messages(result), c.messages) << c.name;
+    }
+}
+
+// A loop that runs a command goes on, at the end of input too: the command
+// may change what the next turn finds (here it rewrites the script).
+TEST(RunnerBinary, ALoopThatRunsACommandGoesOn) {
+    TempDir dir;
+    write_file(dir.file("step.sh"),
+               "n=$(($(cat n 2>/dev/null || echo 0) + 1)); echo $n > n; printf $n\n"
+               "[ $n -lt 3 ] || printf done > script.bbs\n");
+    ProcessResult result = run_in(dir, "\x0f" "Csh${IFS}step.sh\r\n\x0fSscript.bbs\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "123done");
+}
+
 // A name that would hold the run in open(): a FIFO with no other end is a
 // file that cannot be opened, with the message of the command that opens it.
 TEST(RunnerBinary, AFifoWithNoOtherEndCannotBeOpened) {
