@@ -4,7 +4,7 @@
 
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard_end.h"
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "runner/answer_file.h"
