@@ -4,10 +4,13 @@
 // missing); then any number of files that [display] and [quit] can open,
 // each its name, a line feed and its bytes.
 //
-// Commands are counted, not run; the answer file is kept in memory, refused for a name holding "/" as a missing directory would be;
-// the clock stands still. Restarts and file opens are limited, so that a
-// script that starts itself again for ever ends (as a failure to open)
-// instead of spinning: a real run would wait for its caller there.
+// Commands are counted, not run; the answer file is kept in memory, refused
+// for a name holding "/" as a missing directory would be; the clock stands
+// still. Standard input ends after the typed keys, and files can be started
+// again without limit: a script that goes round for ever once nothing can
+// change must be ended by the runner itself, so such a script shows as a
+// hang (libFuzzer's -timeout). Only the commands are limited, as on a
+// system out of processes, so that a loop that runs one each turn ends too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr int MostRestarts = 16;
+constexpr std::size_t MostCommands = 64;
 constexpr std::size_t MostAnswerBytes = 1 << 20;
 
 struct ScriptFile {
@@ -36,7 +39,6 @@ struct FuzzedSystem {
     std::vector<ScriptFile> files;
     std::string_view caller_file;
     bool caller_file_exists = false;
-    int restarts_left = MostRestarts;
     std::size_t commands = 0;
     std::string answer_file;
     std::vector<std::string> names_written;
@@ -49,15 +51,16 @@ int record_command(const char* command_line) {
     // The line always starts with the interpreter's prefix.
     if (std::strncmp(command_line, CommandInterpreterPrefix, CommandInterpreterPrefixLength) != 0)
         __builtin_trap();
-    // A word with "?" stands for a command the interpreter cannot start.
+    // A word with "?" stands for a command the interpreter cannot start;
+    // past the limit none can start (EAGAIN).
+    if (Current->commands > MostCommands)
+        return 11;
     return std::strchr(command_line, '?') != nullptr ? 2 : 0;
 }
 
 LocalTime fixed_clock() { return LocalTime{2000, 1, 1, 0, 5, 0}; }
 
 bool open_memory_script(InputStream& script, const char* name) {
-    if (Current->restarts_left-- <= 0)
-        return false;
     for (const ScriptFile& file : Current->files) {
         if (file.name == name) {
             open_input_memory(script, file.bytes->data(), file.bytes->size());
@@ -67,11 +70,6 @@ bool open_memory_script(InputStream& script, const char* name) {
     return false;
 }
 
-bool rewind_memory_script(InputStream& script) {
-    if (Current->restarts_left-- <= 0)
-        return false;
-    return rewind_input(script);
-}
 
 bool append_in_memory(const char* name, const void* bytes, std::size_t size) {
     if (std::strchr(name, '/') != nullptr)
@@ -124,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Current = &fuzzed;
-    System = {record_command,    fixed_clock,           open_memory_script,
-              rewind_memory_script, append_in_memory, read_memory_caller_file};
+    System = {record_command,   fixed_clock,      open_memory_script,
+              rewind_input,     append_in_memory, read_memory_caller_file};
     open_input_memory(script, first.data(), first.size());
     run_fuzzed({reinterpret_cast<const char*>(typed.data()), typed.size()}, [&] {
         ReaderStop stop = run_script_file(script);

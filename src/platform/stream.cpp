@@ -80,27 +80,66 @@ void open_input_fd(InputStream& in, int fd, const char* name) {
     in.next = in.end = in.buffer;
 }
 
-bool open_input_file(InputStream& in, const char* name) {
+namespace {
+
+// Opens the name for reading; a directory, which opens but holds no bytes
+// to read, counts as a name that cannot be opened (and [display] goes on
+// to try it with ".bbs").
+int open_for_reading(const char* name, int flags) {
     int fd;
     do
-        fd = open(name, O_RDONLY | O_CLOEXEC);
+        fd = open(name, O_RDONLY | O_CLOEXEC | flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
-    // A directory opens, but holds no bytes to read: the name is one that
-    // cannot be opened, and [display] goes on to try it with ".bbs".
+        return -1;
     struct stat file {};
     if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
         close(fd);
         errno = EISDIR;
-        return false;
+        return -1;
     }
     // A file at fd 0 would also be read as the keyboard, whose reads would
     // take the file's bytes.
-    fd = keep_off_standard_streams(fd);
+    return keep_off_standard_streams(fd);
+}
+
+}  // namespace
+
+bool open_input_file(InputStream& in, const char* name) {
+    int fd = open_for_reading(name, 0);
     if (fd < 0)
         return false;
     open_input_fd(in, fd, name);
+    return true;
+}
+
+bool open_input_file_at_once(InputStream& in, const char* name) {
+    int fd = open_for_reading(name, O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    open_input_fd(in, fd, name);
+    struct stat file {};
+    if (fstat(fd, &file) == 0 && S_ISFIFO(file.st_mode)) {
+        // Read once without waiting: no bytes and no error is a FIFO that
+        // nobody writes to; EAGAIN is one whose writer has sent nothing yet.
+        ssize_t n;
+        do
+            n = read(fd, in.buffer, sizeof in.buffer);
+        while (n < 0 && errno == EINTR);
+        if (n == 0) {
+            close_input(in);
+            errno = ENXIO;
+            return false;
+        }
+        if (n > 0) {
+            in.end = in.buffer + n;
+            in.end_offset = static_cast<std::uint64_t>(n);
+        }
+    }
+    // Open, its reads wait for their bytes again as every other input's do.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return true;
 }
 

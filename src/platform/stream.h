@@ -89,6 +89,10 @@ inline void consume_input(InputStream& in, std::size_t n) { in.next += n; }
 
 // A name that cannot be opened, or names a directory: false.
 bool open_input_file(InputStream& in, const char* name);
+// The same, but the open never waits (for the other end of a FIFO, the
+// carrier of a line): a FIFO that nobody holds open for writing is a name
+// that cannot be opened (ENXIO). The reads after it wait as usual.
+bool open_input_file_at_once(InputStream& in, const char* name);
 void open_input_fd(InputStream& in, int fd, const char* name);
 void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
 bool rewind_input(InputStream& in);  // false when the stream cannot seek

@@ -59,7 +59,7 @@ int run_command_line(const char* command_line) {
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        command_finished(false);
+        command_finished();
         return error;
     }
 
@@ -69,7 +69,6 @@ int run_command_line(const char* command_line) {
         got = read(report[0], &failed_start, sizeof failed_start);
     while (got < 0 && errno == EINTR);
     close(report[0]);
-    bool ended_by_signal = false;
     for (;;) {
         int status = 0;
         pid_t done = waitpid(child, &status, WUNTRACED);
@@ -79,10 +78,9 @@ int run_command_line(const char* command_line) {
             command_stopped();
             continue;
         }
-        ended_by_signal = done == child && WIFSIGNALED(status);
         break;
     }
-    command_finished(ended_by_signal);
+    command_finished();
     return got == sizeof failed_start ? failed_start : 0;
 }
 
@@ -101,20 +99,28 @@ LocalTime read_local_clock() {
     return time;
 }
 
+// A script never holds the run in open(): a FIFO that nobody writes to is
+// a file that cannot be opened.
 bool open_script_file(InputStream& script, const char* name) {
-    return open_input_file(script, name);
+    return open_input_file_at_once(script, name);
 }
 
 // The piece is stored whole or not at all: a write that fails or falls
 // short (a full disk, a file size limit) is cut back to the file's length
-// before it, so that the next piece does not continue a cut line.
+// before it, so that the next piece does not continue a cut line. The file
+// is opened without waiting, so that a FIFO that nobody reads (ENXIO) is a
+// file that cannot be opened rather than a wait for ever; the writes then
+// wait as usual.
 bool append_bytes_to_file(const char* name, const void* bytes, std::size_t size) {
     int fd;
     do
-        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     struct stat before {};
     bool measured = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     bool written = write_all(fd, bytes, size);

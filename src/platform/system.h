@@ -51,7 +51,8 @@ struct SystemInterface {
     LocalTime (*read_clock)();
 
     // Opens the named script file for reading, without translation, into
-    // the stream (which is closed); false when it cannot be opened.
+    // the stream (which is closed); false when it cannot be opened. The
+    // open never waits: a FIFO that nobody writes to cannot be opened.
     bool (*open_script)(InputStream& script, const char* name);
 
     // Sets the script back to its first byte; false when it cannot be.
@@ -60,6 +61,7 @@ struct SystemInterface {
     // Opens the named file for appending (creating it), writes the bytes as
     // they are, and closes it again; false when it cannot be opened or the
     // bytes cannot all be written, and then none of them stays in the file.
+    // The open never waits: a FIFO that nobody reads cannot be opened.
     bool (*append_to_file)(const char* name, const void* bytes, std::size_t size);
 
     // Reads at most `size` bytes from the start of the caller record file.

@@ -277,7 +277,7 @@ void command_stopped() {
     kill(-static_cast<pid_t>(CommandGroup), SIGCONT);
 }
 
-void command_finished(bool ended_by_signal) {
+void command_finished() {
     sigset_t hold, previous;
     session_signals(hold);
     sigprocmask(SIG_BLOCK, &hold, &previous);
@@ -287,8 +287,9 @@ void command_finished(bool ended_by_signal) {
         close(JobTerminal);
         JobTerminal = -1;
     }
-    if (ended_by_signal)
-        restore_modes();
+    // Whatever ended it: a command killed under its shell leaves the modes
+    // it set as surely as one killed itself, and the shell reports a status.
+    restore_modes();
     int pending = PendingSignal;
     PendingSignal = 0;
     sigprocmask(SIG_SETMASK, &previous, nullptr);

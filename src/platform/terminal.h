@@ -48,7 +48,7 @@ void command_running(const CommandStart& start, pid_t pid);
 // The command has stopped (a stop key at the terminal): the run stops with
 // it, as the job the shell knows, and when continued goes on with the command.
 void command_stopped();
-// The command has ended: the foreground is taken back, and the terminal's
-// modes restored when a signal ended the command. A SIGTERM or SIGHUP that
-// came while it ran now ends the run by the same signal.
-void command_finished(bool ended_by_signal);
+// The command has ended, however it ended: the foreground is taken back,
+// and the terminal's modes are those the run found again. A SIGTERM or
+// SIGHUP that came while it ran now ends the run by the same signal.
+void command_finished();

@@ -29,19 +29,24 @@ void add_bytes(AnswerPiece& piece, const void* text, std::size_t size) {
 
 void add_text(AnswerPiece& piece, const char* text) { add_bytes(piece, text, std::strlen(text)); }
 
-void add_caller_text(AnswerPiece& piece, const CallerRecord& record, std::size_t offset) {
-    add_bytes(piece, record.bytes + offset, caller_text_length(record, offset));
+// What a caller typed (a reply, or the name and city given at logon, as
+// lastuser.bbs keeps them) is read back by the sysop and by scripts that
+// show the file: its control bytes (the board's codes, ESC, CR, LF, DEL)
+// are left out, so that it can neither run a command, nor move the screen,
+// nor break its line in two.
+void add_typed_text(AnswerPiece& piece, const void* text, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < size; ++i)
+        if (p[i] >= 32 && p[i] != 127)
+            add_bytes(piece, p + i, 1);
 }
 
-// A reply is typed by a caller and read back by the sysop and by scripts
-// that show the file: its control bytes (the board's codes, ESC, DEL) are
-// left out, so that it can neither run a command nor move the screen.
 void add_reply(AnswerPiece& piece, const char* reply) {
-    for (const char* p = reply; *p != '\0'; ++p) {
-        auto b = static_cast<unsigned char>(*p);
-        if (b >= 32 && b != 127)
-            add_bytes(piece, p, 1);
-    }
+    add_typed_text(piece, reply, std::strlen(reply));
+}
+
+void add_caller_text(AnswerPiece& piece, const CallerRecord& record, std::size_t offset) {
+    add_typed_text(piece, record.bytes + offset, caller_text_length(record, offset));
 }
 
 // A piece that cannot be stored is reported, and the run goes on; the run

@@ -7,6 +7,7 @@
 #include "oecc/token_writers.h"
 #include "platform/messages.h"
 #include "runner/caller_record.h"
+#include "runner/loop_watch.h"
 #include "runner/script_commands.h"
 #include "runner/script_readers.h"
 #include "sauce/trailer.h"
@@ -38,6 +39,8 @@ void pause_for_more(RunnerState& state) {
 
 ReaderStop run_oansi(RunnerState& state, InputStream& script) {
     state.script = &script;
+    state.file_name = script.name;
+    file_starts_again_unchanged(state);  // the first start, which later ones may repeat
     for (;;) {
         InputStream& in = *state.script;
         int code = next_code(in, PlainForRunner, translate_plain_and_video);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/stream.h"
 
@@ -44,6 +45,32 @@ constexpr std::size_t MaxCommandArgumentLength = 116;
 // The key accepted by the last menu; 0 before the first.
 using LastKey = unsigned char;
 
+// A file of the script starting from its first byte: the name it was
+// opened by, and the on-exit file then. Until a key or a line is read or a
+// command runs, nothing else that decides where the run goes can change (a
+// menu, which sets the last key, reads keys), so a start that repeats an
+// earlier one would go round the same way for ever.
+struct FileStart {
+    char name[TokenBufferSize] = {};
+    // The whole name's length: only a name from the command line can be
+    // longer than the room, and then its length tells it from every other.
+    std::size_t name_length = 0;
+    char on_exit[MaxFileNameLength + 1] = {};
+};
+
+// The starts since the last key, line or command. The first ones are all
+// kept; once the room is full, its last place holds one start more,
+// replaced after 1, 2, 4, ... starts (Brent's search for a cycle), so that
+// a round through any number of files is found in constant memory.
+constexpr std::size_t KeptStarts = 16;
+struct LoopWatch {
+    FileStart starts[KeptStarts];
+    std::size_t kept = 0;
+    std::size_t since_replaced = 0;
+    std::size_t replace_after = 1;
+    std::uint64_t events = 0;  // keys, lines and commands at the time of the starts kept
+};
+
 struct RunnerState {
     InputStream* script = nullptr;  // the current script stream
     // The name the current script was opened by, when the runner opened it;
@@ -66,6 +93,14 @@ struct RunnerState {
 
     // Standard input has ended: no key or line can come any more.
     bool keyboard_ended = false;
+
+    // The name the current file was opened by: the command line's for the
+    // first, then script_name.
+    const char* file_name = "";
+    // Bytes read from the keyboard and commands started: what can make one
+    // turn of a loop differ from the last.
+    std::uint64_t keys_and_commands = 0;
+    LoopWatch loop_watch;
     // A command has ended the run; the main loop returns.
     bool run_over = false;
 };

@@ -4,9 +4,11 @@
 
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
+#include "platform/keyboard_end.h"
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "runner/answer_file.h"
+#include "runner/loop_watch.h"
 #include "runner/script_readers.h"
 
 namespace {
@@ -28,7 +30,9 @@ void run_dos_command(RunnerState& state) {
     std::memcpy(state.command_line, CommandInterpreterPrefix, CommandInterpreterPrefixLength);
     std::memcpy(state.command_line + CommandInterpreterPrefixLength, argument, length + 1);
     int error = System.run_command(state.command_line);
-    if (error != 0) {
+    if (error == 0) {
+        ++state.keys_and_commands;  // it may have changed any file
+    } else {
         put_text("Problems executing: ");
         put_decimal(StandardOutput, error);
         put('\n');
@@ -50,7 +54,23 @@ void run_on_exit_command(RunnerState& state) {
 bool open_script(RunnerState& state, const char* name) {
     if (name != state.script_name)
         std::strcpy(state.script_name, name);
+    state.file_name = state.script_name;
     return System.open_script(*state.script, state.script_name);
+}
+
+// A file has started again as it started before, and nothing has been read
+// or run since: the run would go round for ever. Once standard input has
+// ended (read or not) it ends as at the end of the script; otherwise it is
+// a fault of the script, named by the command that closes the round.
+void end_if_endless(RunnerState& state, unsigned char letter) {
+    if (!file_starts_again_unchanged(state))
+        return;
+    if (state.keyboard_ended || keyboard_at_end()) {
+        state.run_over = true;
+        return;
+    }
+    fail_run(1, "Endless loop: %s starts %s again with no key, line or command since it last started\n",
+             o_code_token(letter), state.file_name);
 }
 
 // [quit]: leaves through the on-exit file, or ends the program.
@@ -61,6 +81,7 @@ void run_quit_command(RunnerState& state) {
         end_run(run_exit_status(state));
     if (!open_script(state, name))
         fail_run(1, "Couldn't open %s\n", name);
+    end_if_endless(state, 'Q');
 }
 
 // [menu]: waits for a key of the choice set; at the end of standard input
@@ -86,11 +107,12 @@ void run_menu_command(RunnerState& state) {
 void run_display_command(RunnerState& state) {
     read_script_argument(*state.script, state.token);
     close_input(*state.script);
-    if (open_script(state, state.token.text))
-        return;
-    std::strcat(state.script_name, ".bbs");  // the token buffer keeps room for it
-    if (!open_script(state, state.script_name))
-        fail_run(1, "Couldn't open %s\n", state.script_name);
+    if (!open_script(state, state.token.text)) {
+        std::strcat(state.script_name, ".bbs");  // the token buffer keeps room for it
+        if (!open_script(state, state.script_name))
+            fail_run(1, "Couldn't open %s\n", state.script_name);
+    }
+    end_if_endless(state, 'S');
 }
 
 // [top]: the current file again from its first byte. Once standard input
@@ -102,6 +124,7 @@ void run_top_command(RunnerState& state) {
     }
     if (!System.rewind_script(*state.script))
         fail_run(1, "Couldn't start %s again\n", state.script->name);
+    end_if_endless(state, 'T');
 }
 
 // [choice]: shows the rest of the line only when its letter is the last key.

@@ -77,6 +77,8 @@ int read_caller_key(RunnerState& state) {
     int b = read_keyboard_byte();
     if (b == EndOfInput)
         state.keyboard_ended = true;
+    else
+        ++state.keys_and_commands;
     return b;
 }
 

@@ -17,7 +17,8 @@ void read_script_argument_upper(InputStream& script, TokenBuffer& token);
 // one more byte).
 void skip_script_line(InputStream& script);
 
-// One byte of standard input, or EndOfInput; notes the end in the state.
+// One byte of standard input, or EndOfInput; notes the end, or a key read,
+// in the state.
 int read_caller_key(RunnerState& state);
 
 // A typed line up to its line end (not stored), at most 123 characters;

@@ -288,4 +288,26 @@ TEST(TerminalSession, TheInterruptKeyDuringACommandIsTheCommands) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// A command that sets the terminal raw and is killed under its shell (which
+// then reports 137, an ordinary exit to the run): the next pause finds the
+// terminal's modes as the run found them, so that Enter ends it. The run is
+// a job of a shell with job control, as at the sysop's prompt.
+TEST(TerminalSession, ACommandKilledUnderItsShellLeavesTheModesAsFound) {
+    TempDir dir;
+    write_script(dir, "raw.sh", "#!/bin/sh\nstty raw -echo\nkill -KILL $$\n", true);
+    write_script(dir, "script.bbs", "\x0f" "C./raw.sh;echo${IFS}status${IFS}$?\r\n\x01" "after");
+    const std::string job =
+        "set -m; stty -g > before; \"$0\" -r script.bbs; echo \"run $?\"; stty -g > after";
+    PtySession session({"-c", job, ZORVE_BINARY},
+                       PtyOptions{.cwd = dir.path(), .cooked = true, .program = "bash"});
+    ASSERT_TRUE(session.wait_for("status 137"));
+    ASSERT_TRUE(session.wait_for("Press ENTER to continue: "));
+    EXPECT_TRUE(same_modes(session.modes(), fresh_terminal_modes()));
+    session.send("\r");
+    EXPECT_TRUE(session.wait_for("after")) << session.screen();
+    EXPECT_TRUE(session.wait_for("run 0"));
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(dir.file("after")), read_file(dir.file("before")));
+}
+
 }  // namespace

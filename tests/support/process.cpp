@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -66,10 +67,17 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
     ProcessResult result;
     std::size_t written = 0;
     int in_fd = in_pipe[1];
-    if (options.input.empty()) {
-        close(in_fd);
+    int held_open = -1;  // the write end of standard input, once all of `input` is written
+    auto input_written = [&] {
+        if (options.keep_stdin_open)
+            held_open = in_fd;
+        else
+            close(in_fd);
         in_fd = -1;
-    }
+    };
+    if (options.input.empty())
+        input_written();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.time_limit_ms);
     fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
     fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
     if (in_fd >= 0)
@@ -85,7 +93,15 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
             fds[n++] = {err_pipe[0], POLLIN, 0};
         if (in_fd >= 0)
             fds[n++] = {in_fd, POLLOUT, 0};
-        if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0)
+        int wait_ms = 60000;
+        if (options.time_limit_ms > 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                break;
+            wait_ms = static_cast<int>(std::min<long long>(left, wait_ms));
+        }
+        if (poll(fds, static_cast<nfds_t>(n), wait_ms) <= 0)
             break;  // a run that hangs fails the test instead of the suite
         for (int i = 0; i < n; ++i) {
             if (fds[i].revents == 0)
@@ -95,10 +111,8 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
                 ssize_t w = write(in_fd, options.input.data() + written, options.input.size() - written);
                 if (w > 0)
                     written += static_cast<std::size_t>(w);
-                if (w < 0 || written == options.input.size()) {
-                    close(in_fd);
-                    in_fd = -1;
-                }
+                if (w < 0 || written == options.input.size())
+                    input_written();
                 continue;
             }
             ssize_t r = read(fds[i].fd, chunk, sizeof chunk);
@@ -111,6 +125,8 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
     }
     if (in_fd >= 0)
         close(in_fd);
+    if (held_open >= 0)
+        close(held_open);
     close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;

@@ -18,6 +18,8 @@ struct ProcessOptions {
     std::string stdin_path;          // read standard input from this file instead
     bool merge_stderr = false;       // standard error into the same pipe as standard output
     std::string program;             // run this program (looked up in PATH) instead of zorve
+    bool keep_stdin_open = false;    // standard input does not end (after `input`) while it runs
+    int time_limit_ms = 0;           // killed (status 137) once it has run this long; 0: no limit
 };
 
 ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptions& options = {});

@@ -137,6 +137,63 @@ TEST(TopCommand, StartsTheFileAgainUntilStandardInputHasEnded) {
     EXPECT_TRUE(run.state.run_over);
 }
 
+// Standard input here is in memory and ends after the keys: a file that
+// starts again as before, with nothing read or run since, ends the run.
+TEST(LoopWatch, AStartThatRepeatsOneWithNothingBetweenEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string keys;
+        std::string out;
+        bool loop_found = true;  // else the run ended at the end of its script
+    };
+    const Case cases[] = {
+        {"a round of two files", {{"a", "a\x0fSb\r\n"}, {"b", "b\x0fSa\r\n"}}, "", "ab"},
+        {"each turn reads a key until the keys end",
+         {{"a", "a\x04\x0fSb\r\n"}, {"b", "b\x0fSa\r\n"}}, "12", "a" "More [Y,n]: " "b"
+         "a" "More [Y,n]: " "b" "a" "More [Y,n]: "},
+        // q starts twice, with another on-exit file each time, and the run
+        // goes on to its end in y.
+        {"the on-exit file tells two starts apart",
+         {{"a", "\x0f" "Fx\r\n\x0fSq\r\n"}, {"q", "\x0fQ"}, {"x", "\x0f" "Fy\r\n\x0fSq\r\n"},
+          {"y", "end"}},
+         "", "end", false},
+    };
+    for (const Case& c : cases) {
+        FakeSystem system;
+        system.scripts = c.files;
+        ScriptRun run = run_script("\x0fSa\r\n", c.keys);
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.state.run_over, c.loop_found) << c.name;
+    }
+}
+
+// More files in a row than the starts kept, then a round among others: the
+// round is found all the same.
+TEST(LoopWatch, ARoundBeyondTheStartsKeptIsFound) {
+    FakeSystem system;
+    const std::size_t chain = KeptStarts + 4, round = 5;
+    auto name = [](char kind, std::size_t number) {
+        std::string text(1, kind);
+        text += std::to_string(number);
+        return text;
+    };
+    auto display = [](std::string shown, const std::string& next) {
+        shown += "\x0fS";
+        shown += next;
+        shown += "\r\n";
+        return shown;
+    };
+    for (std::size_t i = 0; i < chain; ++i)
+        system.scripts[name('c', i)] = display("", i + 1 < chain ? name('c', i + 1) : name('r', 0));
+    for (std::size_t i = 0; i < round; ++i)
+        system.scripts[name('r', i)] = display("r", name('r', (i + 1) % round));
+    ScriptRun run = run_script("\x0fSc0\r\n");
+    EXPECT_TRUE(run.state.run_over);
+    EXPECT_GE(run.out.size(), round);
+    EXPECT_LE(run.out.size(), 4 * (chain + round));
+}
+
 TEST(TopCommand, AScriptThatCannotStartAgainEndsTheRun) {
     FakeSystem system;
     system.rewind_fails = true;
