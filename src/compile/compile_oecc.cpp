@@ -6,6 +6,7 @@
 #include "compile/source_text.h"
 #include "compile/token_lookup.h"
 #include "compile/token_mistakes.h"
+#include "compile/token_run.h"
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
 #include "platform/messages.h"
@@ -28,6 +29,7 @@ static_assert(acts_only_below_32_and_on_brackets(Text));
 // The longest word read between brackets: a longer one is text.
 constexpr unsigned MaxWord = 32;
 static_assert(MaxWord >= MaxTokenWord + 2, "room for a token's word misspelt");
+static_assert(MaxWord >= TokenWordReach, "what find_token reads of a word");
 
 // What a word between brackets may hold; tokens are lower-case.
 constexpr bool is_word_byte(int b) { return (b >= 'a' && b <= 'z') || b == ' '; }
@@ -90,27 +92,44 @@ void copy_code(Compilation& c, unsigned char code) {
 
 // Whether the token of ^V ^B follows at once; it is read if so.
 bool blink_follows(InputStream& in) {
-    const TokenText& blink = VideoTokens[VideoBlink];
-    if (buffered(in) < blink.length && look_ahead(in, blink.length) < blink.length)
+    if (buffered(in) < BlinkTokenSize && look_ahead(in, BlinkTokenSize) < BlinkTokenSize)
         return false;
-    if (std::memcmp(input_at(in), blink.text, blink.length) != 0)
+    if (!is_blink_token(input_at(in)))
         return false;
-    consume_input(in, blink.length);
+    consume_input(in, BlinkTokenSize);
     return true;
 }
 
 void write_code(Compilation& c, const TokenWord& token) {
     const bool blinks = token.is_colour && blink_follows(c.in);
     unsigned char* q = reserve_output(StandardOutput, sizeof token.code);
-    q[0] = token.code[0];
-    q[1] = token.code[1];
-    q[2] = token.code[2] | (blinks ? AttributeBlink : 0);
-    commit_output(StandardOutput, q + token.code_size);
+    commit_output(StandardOutput, store_token_code(q, token, blinks));
 }
 
 void put_brackets(std::uint64_t n) {
     for (; n > 0; --n)
         put(TokenOpening);
+}
+
+// The brackets and the word after them that are no token: text, but for
+// the doubled bracket before a token or a misspelt one, which stands for
+// the bracket itself; a misspelt token after a single bracket is reported.
+void report_or_write_text(Compilation& c, std::uint64_t brackets, std::uint64_t last_bracket,
+                          const unsigned char* word, unsigned size, bool closed, bool is_token) {
+    TokenMistake mistake;
+    if (closed && !is_token)
+        mistake = find_token_mistake(word, size);
+    put_brackets(brackets - 1);
+    if (brackets == 1 || (!is_token && !mistake.found))
+        put(TokenOpening);
+    put_bytes(StandardOutput, word, size);
+    if (closed)
+        put(TokenClosing);
+    if (mistake.found && brackets == 1) {
+        ++c.result.mistakes;
+        report("%s:%llu:%llu: %s\n", c.options.source_name, c.line,
+               static_cast<unsigned long long>(last_bracket - c.line_start + 1), mistake.message);
+    }
 }
 
 // Right after an opening bracket: the run of brackets that it begins, and
@@ -127,7 +146,7 @@ void compile_bracket(Compilation& c) {
         ++brackets;
         last_bracket = input_offset(c.in) - 1;
     }
-    unsigned char word[MaxWord];
+    unsigned char word[MaxWord] = {};
     unsigned size = 0;
     for (; is_word_byte(b) && size < MaxWord; b = get(c.in))
         word[size++] = static_cast<unsigned char>(b);
@@ -136,24 +155,11 @@ void compile_bracket(Compilation& c) {
         unget(c.in);  // read on by the loop, a bracket, a line end or a code among them
 
     const TokenWord* token = closed ? find_token(word, size) : nullptr;
-    TokenMistake mistake;
-    if (closed && token == nullptr)
-        mistake = find_token_mistake(word, size);
-    put_brackets(brackets - 1);
     if (token != nullptr && brackets == 1) {
         write_code(c, *token);
         return;
     }
-    if (brackets == 1 || (token == nullptr && !mistake.found))
-        put(TokenOpening);
-    put_bytes(StandardOutput, word, size);
-    if (closed)
-        put(TokenClosing);
-    if (mistake.found && brackets == 1) {
-        ++c.result.mistakes;
-        report("%s:%llu:%llu: %s\n", c.options.source_name, c.line,
-               static_cast<unsigned long long>(last_bracket - c.line_start + 1), mistake.message);
-    }
+    report_or_write_text(c, brackets, last_bracket, word, size, closed, token != nullptr);
 }
 
 }  // namespace
@@ -161,6 +167,7 @@ void compile_bracket(Compilation& c) {
 CompileResult compile_oecc(InputStream& in, const CompileOptions& options) {
     Compilation c{in, options, {}, 1, input_offset(in)};
     for (;;) {
+        copy_text_and_tokens(in, Text);
         copy_source_text(in, StandardOutput, Text);
         int b = get(in);
         if (b == EndOfInput)

@@ -54,7 +54,7 @@ struct TokenList {
         add(text.text + 1, text.length - 2u, code, code_size, is_colour);
     }
 
-    static constexpr bool same_word(const FixedText<MaxTokenWord>& a, const FixedText<MaxTokenWord>& b) {
+    static constexpr bool same_word(const FixedText<TokenWordReach - 1>& a, const FixedText<TokenWordReach - 1>& b) {
         if (a.length != b.length)
             return false;
         for (unsigned i = 0; i < a.length; ++i)
@@ -140,56 +140,37 @@ constexpr TokenList make_tokens() {
     return list;
 }
 
-constexpr TokenList Tokens = make_tokens();
+constexpr TokenList List = make_tokens();
 
 static_assert(length_of(BrightColourNames[5].written) + sizeof BackgroundJoin - 1 +
                   length_of(ColourNames[5].written) == MaxTokenWord);
 
-// The tokens by a hash of their words, open addressing: an index into
-// Tokens, or Empty.
-constexpr unsigned Slots = 512;
-constexpr std::uint8_t Empty = 0xff;
-static_assert(Tokens.count < Empty && Tokens.count * 2 <= Slots);
-
-constexpr std::uint32_t hash_word(const unsigned char* word, std::size_t size) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i)
-        h = (h ^ word[i]) * 16777619u;
-    return h ^ (h >> 15);
-}
+using namespace token_lookup_detail;
+static_assert(List.count < EmptySlot && List.count * 2 <= Slots);
 
 constexpr std::array<std::uint8_t, Slots> make_slots() {
     std::array<std::uint8_t, Slots> slots{};
     for (auto& slot : slots)
-        slot = Empty;
-    for (unsigned i = 0; i < Tokens.count; ++i) {
-        const FixedText<MaxTokenWord>& word = Tokens.tokens[i].word;
-        unsigned char bytes[MaxTokenWord] = {};
+        slot = EmptySlot;
+    for (unsigned i = 0; i < List.count; ++i) {
+        const auto& word = List.tokens[i].word;
+        unsigned char bytes[TokenWordReach] = {};
         for (unsigned k = 0; k < word.length; ++k)
             bytes[k] = static_cast<unsigned char>(word.text[k]);
-        std::uint32_t at = hash_word(bytes, word.length) % Slots;
-        while (slots[at] != Empty)
+        unsigned at = first_slot(bytes, word.length);
+        while (slots[at] != EmptySlot)
             at = (at + 1) % Slots;
         slots[at] = static_cast<std::uint8_t>(i);
     }
     return slots;
 }
 
-constexpr std::array<std::uint8_t, Slots> TokenSlots = make_slots();
-
 }  // namespace
 
-const TokenWord* find_token(const unsigned char* word, std::size_t size) {
-    if (size == 0 || size > MaxTokenWord)
-        return nullptr;
-    for (std::uint32_t at = hash_word(word, size) % Slots;; at = (at + 1) % Slots) {
-        std::uint8_t index = TokenSlots[at];
-        if (index == Empty)
-            return nullptr;
-        const TokenWord& token = Tokens.tokens[index];
-        if (token.word.length == size && std::memcmp(token.word.text, word, size) == 0)
-            return &token;
-    }
-}
+namespace token_lookup_detail {
 
-std::span<const TokenWord> token_words() { return {Tokens.tokens.data(), Tokens.count}; }
+constexpr std::array<TokenWord, 256> Tokens = List.tokens;
+constexpr unsigned TokenCount = List.count;
+constexpr std::array<std::uint8_t, Slots> TokenSlots = make_slots();
+
+}  // namespace token_lookup_detail
