@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "compile/compile_oecc.h"
+#include "compile/token_lookup.h"
 #include "support/buffer_split.h"
 #include "support/reader_run.h"
 #include "support/sauce_files.h"
@@ -75,11 +79,15 @@ struct Case {
     std::string out;
 };
 
+// Each case as it is, and with text after it, so that the fast run, which
+// takes only what has enough bytes after it at hand, meets it too.
 void check_cases(std::initializer_list<Case> cases, const CompileOptions& options = {.source_name = "menu.oecc"}) {
+    const std::string after(64, '~');
     for (const Case& c : cases) {
         Compiled compiled = compile(c.source, options);
         EXPECT_EQ(compiled.out, c.out) << c.name;
         EXPECT_EQ(compiled.err, "") << c.name;
+        EXPECT_EQ(compile(c.source + after, options).out, c.out + after) << c.name << ", with text after it";
     }
 }
 
@@ -236,6 +244,37 @@ TEST(Compile, TokensSplitAcrossReads) {
         EXPECT_EQ(from_file.err, from_memory.err) << split;
         EXPECT_EQ(from_file.mistakes, 2u) << split;
     }
+}
+
+// With one byte per read the fast run never has the bytes it needs at
+// hand, and every byte goes through the plain loop: the display file and
+// the messages must be the same as from memory.
+TEST(Compile, TheFastRunWritesWhatThePlainLoopWrites) {
+    std::string source = read_file(test_data("fixtures/oansi_to_oecc/bs-ansilove.e.txt"));
+    for (const TokenWord& token : token_words()) {
+        const std::string word(token.word.text, token.word.length);
+        source += "[" + word + "][blink] [" + word + "]\n[[" + word + "] [" + word + "x] [" + word.substr(1) + "]";
+    }
+    source += "\x16\x08\n\x05[usr]\r\n[white on purple]\x19[\x03[[[Q]";
+
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+    std::thread writer([&] {
+        for (char c : source)
+            if (write(fds[1], &c, 1) != 1)
+                break;
+        close(fds[1]);
+    });
+    static InputStream in;
+    open_input_fd(in, fds[0], "packets");
+    Compiled one_at_a_time = compile_in(in, {.source_name = "menu.oecc"});
+    close(fds[0]);
+    writer.join();
+
+    Compiled from_memory = compile(source);
+    EXPECT_EQ(one_at_a_time.out, from_memory.out);
+    EXPECT_EQ(one_at_a_time.err, from_memory.err);
+    EXPECT_GT(from_memory.mistakes, 100u);
 }
 
 }  // namespace
