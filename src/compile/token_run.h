@@ -15,11 +15,12 @@
 
 namespace token_run_detail {
 
-// What is looked at from a byte: sixteen bytes of text, or a bracket, its
-// word read whole (find_token's reach), and a [blink] after its closing
-// bracket.
-constexpr std::ptrdiff_t Reach = 1 + TokenWordReach + BlinkTokenSize;
-static_assert(Reach >= 16 && MaxTokenWord + 2 + BlinkTokenSize <= Reach);
+// What is looked at from a byte: sixteen bytes of text, and at the last of
+// them a bracket, its word read whole (find_token's reach), and a [blink]
+// after its closing bracket.
+constexpr std::ptrdiff_t TokenReach = 1 + TokenWordReach + BlinkTokenSize;
+static_assert(MaxTokenWord + 2 + BlinkTokenSize <= TokenReach);
+constexpr std::ptrdiff_t Reach = 15 + TokenReach;
 
 // What is stored for a byte: sixteen bytes of text, or a code.
 constexpr std::ptrdiff_t Room = 16;
