@@ -23,7 +23,7 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 }
 
 // The programs and their manual pages.
-const char* const Programs[] = {"zorve", "zorve-scan", "zorve-batch"};
+const char* const Programs[] = {"zorve", "zorve-scan", "zorve-compile", "zorve-batch"};
 
 TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     ASSERT_TRUE(fs::exists(build_dir() + "/CMakeCache.txt")) << build_dir();
@@ -51,6 +51,8 @@ TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     EXPECT_NE(r.err.find("Usage: ZORVE [-taoed] <infile>"), std::string::npos);
     r = run(prefix.file("bin/zorve-scan"), {"--help"});
     EXPECT_EQ(r.status, 0);
+    r = run_zorve({}, {.input = "[cls]", .program = prefix.file("bin/zorve-compile")});
+    EXPECT_EQ(r.out, "\x0c");
     TempDir pack;
     fs::create_directory(pack.file("art"));
     write_file(pack.file("art/a.ans"), "\x06" "art");
@@ -76,6 +78,10 @@ const ManualPage Pages[] = {
      {"SYNOPSIS", "FINDINGS", "EXIT STATUS", "EXAMPLES"},
      {"sauce", "malformed-sauce", "nul", "guarded", "blanked", "codes", "advice", "unsupported", "removed",
       "dropped-colour", "position", "width", "ice", "lost", "ok"}},
+    {"zorve-compile",
+     {"SYNOPSIS", "TOKENS", "TEXT", "MISTAKES", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
+     {".oecc", "[yellow][blink]", "magenta", "[[cls]", "-k", "did you mean [user]?",
+      "zorve -t welcome.ans | zorve-compile"}},
     {"zorve-batch",
      {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
      {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings"}},
@@ -120,8 +126,9 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     r = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* file : {"./usr/bin/zorve\n", "./usr/bin/zorve-scan\n", "./usr/bin/zorve-batch\n",
-                             "./usr/share/man/man1/zorve.1.gz\n", "./usr/share/man/man1/zorve-scan.1.gz\n",
-                             "./usr/share/man/man1/zorve-batch.1.gz\n", "./usr/share/doc/zorve/copyright\n",
+                             "./usr/bin/zorve-compile\n", "./usr/share/man/man1/zorve.1.gz\n",
+                             "./usr/share/man/man1/zorve-scan.1.gz\n", "./usr/share/man/man1/zorve-batch.1.gz\n",
+                             "./usr/share/man/man1/zorve-compile.1.gz\n", "./usr/share/doc/zorve/copyright\n",
                              "./usr/share/doc/zorve/changelog.gz\n"})
         EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});
