@@ -3,9 +3,9 @@
 // buffer, as the readers of the byte path copy their plain bytes.
 #pragma once
 
-#include <array>
+#include <cstddef>
 
-#include "byte_path/bytes16.h"
+#include "byte_path/plain_bytes.h"
 #include "platform/stream.h"
 
 // The bytes the compiler acts on, all below 32 but the bracket that may
@@ -14,7 +14,7 @@ constexpr unsigned char TokenOpening = '[';
 constexpr unsigned char TokenClosing = ']';
 
 // text[b]: the byte b is copied as it is.
-using SourceText = std::array<bool, 256>;
+using SourceText = PlainBytes;
 
 template <std::size_t N>
 constexpr SourceText text_bytes_except(const unsigned char (&acted_on)[N]) {
@@ -26,7 +26,8 @@ constexpr SourceText text_bytes_except(const unsigned char (&acted_on)[N]) {
 }
 
 // Whether the copy below may take sixteen bytes at a time while none of
-// them is below 32 or an opening bracket: no other byte is acted on.
+// them is below 32 or an opening bracket: no other byte from 32 up is acted
+// on. (plain_bytes_except allows none.)
 constexpr bool acts_only_below_32_and_on_brackets(const SourceText& text) {
     for (unsigned b = 32; b < 256; ++b)
         if (!text[b] && b != TokenOpening)
@@ -34,37 +35,9 @@ constexpr bool acts_only_below_32_and_on_brackets(const SourceText& text) {
     return true;
 }
 
-// Copies the run of buffered input bytes b for which text[b] is true and
-// stops before the first other byte or when the input buffer is empty.
-// Sixteen bytes at a time are copied while none of them is below 32 or an
-// opening bracket.
+// Copies the run of buffered input bytes b for which text[b] is true, as
+// the readers copy their plain bytes, and stops before the first other byte
+// or when the input buffer is empty.
 inline void copy_source_text(InputStream& in, OutputStream& out, const SourceText& text) {
-    const unsigned char* const start = input_at(in);
-    const unsigned char* p = start;
-    const unsigned char* const end = input_end(in);
-    unsigned char* q = reserve_output(out, 0);
-    unsigned char* const room_end = output_end(out);
-    for (;;) {
-        if (end - p >= 16 && room_end - q >= 16) {
-            Bytes16 bytes = load16(p);
-            store16(q, bytes);
-            unsigned n = first_marked((bytes < 32) | (bytes == TokenOpening));
-            p += n;
-            q += n;
-            if (n == 16)
-                continue;
-        } else if (p == end) {
-            break;
-        } else if (q == room_end) {
-            commit_output(out, q);
-            flush_output(out);
-            q = reserve_output(out, 0);
-            continue;
-        }
-        if (!text[*p])
-            break;
-        *q++ = *p++;
-    }
-    commit_output(out, q);
-    consume_input(in, static_cast<std::size_t>(p - start));
+    copy_plain_bytes<TokenOpening>(in, out, text);
 }
