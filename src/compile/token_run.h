@@ -22,8 +22,10 @@ constexpr std::ptrdiff_t TokenReach = 1 + TokenWordReach + BlinkTokenSize;
 static_assert(MaxTokenWord + 2 + BlinkTokenSize <= TokenReach);
 constexpr std::ptrdiff_t Reach = 15 + TokenReach;
 
-// What is stored for a byte: sixteen bytes of text, or a code.
-constexpr std::ptrdiff_t Room = 16;
+// What is stored from a byte: sixteen bytes of text, and at the last of
+// them a code.
+constexpr std::ptrdiff_t Room = 15 + sizeof(TokenWord::code);
+static_assert(Room >= 16);
 
 // The bytes from w up to the first that no token's word has, lower-case
 // letters and blanks, at most 32.
