@@ -43,8 +43,7 @@ bool spells_what_minus_e_never_writes(const std::string& text) {
     for (std::size_t at = text.find("[["); at != std::string::npos; at = text.find("[[", at + 1)) {
         const std::size_t word = at + 2;
         std::size_t end = word;
-        while (end < text.size() && end - word <= TokenWordReach &&
-               ((text[end] >= 'a' && text[end] <= 'z') || text[end] == ' '))
+        while (end < text.size() && end - word <= TokenWordReach && is_token_word_byte(text[end]))
             ++end;
         if (end == word || end >= text.size() || text[end] != ']' || end - word > TokenWordReach)
             continue;

@@ -1,7 +1,6 @@
 #include "compile/compile_oecc.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "compile/source_text.h"
 #include "compile/token_lookup.h"
@@ -31,9 +30,6 @@ constexpr unsigned MaxWord = 32;
 static_assert(MaxWord >= MaxTokenWord + 2, "room for a token's word misspelt");
 static_assert(MaxWord >= TokenWordReach, "what find_token reads of a word");
 
-// What a word between brackets may hold; tokens are lower-case.
-constexpr bool is_word_byte(int b) { return (b >= 'a' && b <= 'z') || b == ' '; }
-
 struct Compilation {
     InputStream& in;
     const CompileOptions& options;
@@ -48,45 +44,39 @@ void start_line(Compilation& c) {
     c.line_start = input_offset(c.in);
 }
 
-// Copies n argument bytes of a code already in the text; false when the
-// input ends first.
-bool copy_arguments(Compilation& c, unsigned n) {
-    for (; n > 0; --n) {
-        int b = get(c.in);
-        if (b == EndOfInput)
-            return false;
-        put(static_cast<unsigned char>(b));
-        if (b == LineFeed)
-            start_line(c);
-    }
-    return true;
+// Copies the next byte, an argument of a code already in the text, and
+// returns it; EndOfInput, and nothing copied, at the end of the input.
+int copy_argument(Compilation& c) {
+    int b = get(c.in);
+    if (b == EndOfInput)
+        return b;
+    put(static_cast<unsigned char>(b));
+    if (b == LineFeed)
+        start_line(c);
+    return b;
 }
 
-// A code already in the text, right after its first byte, which is
-// written: its argument bytes as the readers of display files take them.
+// A code already in the text, right after its first byte: the code and its
+// argument bytes, as the readers of display files take them, copied. Once
+// the input has ended, every read finds the end again.
 void copy_code(Compilation& c, unsigned char code) {
     put(code);
     switch (code) {
     case CodeInformation:
-    case CodeScript: copy_arguments(c, 1); break;
-    case CodeRepeat: copy_arguments(c, 2); break;
-    case CodeFile: {
-        int letter = get(c.in);
-        if (letter == EndOfInput)
-            return;
-        put(static_cast<unsigned char>(letter));
-        if (letter == FileLineLetter)
-            copy_arguments(c, 1);
+    case CodeScript: copy_argument(c); break;
+    case CodeRepeat:
+        copy_argument(c);
+        copy_argument(c);
         break;
-    }
-    case CodeVideo: {
-        int video = get(c.in);
-        if (video == EndOfInput)
-            return;
-        put(static_cast<unsigned char>(video));
-        copy_arguments(c, video_argument_count(static_cast<unsigned char>(video)));
+    case CodeFile:
+        if (copy_argument(c) == FileLineLetter)
+            copy_argument(c);
         break;
-    }
+    case CodeVideo:
+        if (int video = copy_argument(c); video != EndOfInput)
+            for (unsigned i = video_argument_count(static_cast<unsigned char>(video)); i > 0; --i)
+                copy_argument(c);
+        break;
     }
 }
 
@@ -148,7 +138,7 @@ void compile_bracket(Compilation& c) {
     }
     unsigned char word[MaxWord] = {};
     unsigned size = 0;
-    for (; is_word_byte(b) && size < MaxWord; b = get(c.in))
+    for (; is_token_word_byte(b) && size < MaxWord; b = get(c.in))
         word[size++] = static_cast<unsigned char>(b);
     const bool closed = b == TokenClosing && size > 0;
     if (!closed && b != EndOfInput)

@@ -18,6 +18,10 @@
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
 
+// What the word of a token, and of a token misspelt, is made of: lower-case
+// letters and blanks.
+constexpr bool is_token_word_byte(int b) { return (b >= 'a' && b <= 'z') || b == ' '; }
+
 // The longest word of a token: "lightmangenta on mangenta".
 constexpr unsigned MaxTokenWord = 25;
 

@@ -27,8 +27,8 @@ constexpr std::ptrdiff_t Reach = 15 + TokenReach;
 constexpr std::ptrdiff_t Room = 15 + sizeof(TokenWord::code);
 static_assert(Room >= 16);
 
-// The bytes from w up to the first that no token's word has, lower-case
-// letters and blanks, at most 32.
+// The bytes from w up to the first that no token's word has, at most 32:
+// is_token_word_byte, sixteen bytes at a time.
 inline unsigned word_size_at(const unsigned char* w) {
     for (unsigned at = 0; at < 32; at += 16) {
         const Bytes16 bytes = load16(w + at);
