@@ -320,6 +320,37 @@ sub batch {
     print "at most 1.5 × its time).\n\n";
 }
 
+# --- OECC text compiled -------------------------------------------------------
+sub compile_text {
+    my @rows = rows('compile');
+    return unless @rows;
+    my $runs = runs('compile');
+    my @lines;
+    for my $row (@rows) {
+        my ($label, $command, $in, $role) = @$row;
+        my $in_bytes = bytes_of($in);
+        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
+        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($limit, $target) = (undef, '–');
+        if ($role eq 'compile') {
+            my @ratios;
+            for my $round (0 .. $#{ $runs->{$command} }) {
+                next unless defined $runs->{$command}[$round];
+                my $slower = max($runs->{'cat oecc'}[$round]{wall}, $runs->{'cat oansi'}[$round]{wall});
+                push @ratios, $runs->{$command}[$round]{wall} / $slower;
+            }
+            $limit = summary(@ratios);
+            $target = verdict($speed->{median} >= 300);
+        }
+        push @lines, [$label, mb($in_bytes), cell($time, '%.1f'), cell($speed, '%.0f'), cell($limit, '%.2f'), $target];
+    }
+    print "OECC text compiled: the long stream's -e text, through a pipe (COMMAND | cat > /dev/null)\n\n";
+    table('command|MB in|time ms|MB/s of input|× limit|target', @lines);
+    print "zorve-compile reads the text that zorve -e wrote of the long oAnsi stream and writes the display\n";
+    print "file again; × limit: over the slower of cat IN | cat and cat OUT | cat (target: at least 300 MB/s\n";
+    print "of input).\n\n";
+}
+
 long_stream();
 shapes();
 small_run();
@@ -327,3 +358,4 @@ peak_memory();
 pc_screen();
 scan();
 batch();
+compile_text();

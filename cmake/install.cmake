@@ -1,21 +1,23 @@
 # Install rules and the Debian package.
 #
-#   cmake --install build --prefix /usr/local    puts bin/zorve, bin/zorve-scan, bin/zorve-batch,
-#                                                bin/zorve-utf8 and their pages in share/man/man1
+#   cmake --install build --prefix /usr/local    puts bin/zorve, bin/zorve-scan, bin/zorve-compile,
+#                                                bin/zorve-batch, bin/zorve-utf8 and their pages
+#                                                in share/man/man1
 #   cpack --config build/CPackConfig.cmake -G DEB   builds zorve_<version>_<arch>.deb
 include(GNUInstallDirs)
 
-install(TARGETS zorve zorve-scan zorve-utf8 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zorve zorve-scan zorve-compile zorve-utf8 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/batch-convert DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zorve-batch)
 install(FILES ${PROJECT_SOURCE_DIR}/man/zorve.1 ${PROJECT_SOURCE_DIR}/man/zorve-scan.1
-              ${PROJECT_SOURCE_DIR}/man/zorve-batch.1 ${PROJECT_SOURCE_DIR}/man/zorve-utf8.1
+              ${PROJECT_SOURCE_DIR}/man/zorve-batch.1 ${PROJECT_SOURCE_DIR}/man/zorve-compile.1
+              ${PROJECT_SOURCE_DIR}/man/zorve-utf8.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME zorve)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "filter for bulletin-board screen files (Ansi, oAnsi, OECC)")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Converts screen files between Ansi and oAnsi, writes oAnsi as OECC text,\npreviews oAnsi on an ANSI terminal and runs oAnsi display files as the\nboard would. zorve-scan tells what a pack of ANSI art holds before it goes\non the board, zorve-batch converts a whole tree of it, and zorve-utf8\nshows the PC screen's characters as UTF-8 in pipes.")
+  "Converts screen files between Ansi and oAnsi, writes oAnsi as OECC text,\npreviews oAnsi on an ANSI terminal and runs oAnsi display files as the\nboard would. zorve-scan tells what a pack of ANSI art holds before it goes\non the board, and zorve-batch converts a whole tree of it. zorve-compile\nturns screens written as OECC text into display files, and zorve-utf8\nshows the PC screen's characters as UTF-8 in pipes.")
 # The project has no mail domain of its own; .invalid is the name reserved for
 # addresses that reach no one (RFC 6761), so it stands for no organisation.
 set(CPACK_PACKAGE_CONTACT "ZORVE developers <zorve@zorve.invalid>")

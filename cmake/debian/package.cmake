@@ -55,7 +55,7 @@ file(WRITE ${doc}/copyright
 
 file(COPY_FILE ${CPACK_ZORVE_SOURCE_DIR}/cmake/debian/changelog ${doc}/changelog)
 compress(${doc}/changelog)
-foreach(page zorve zorve-scan zorve-batch zorve-utf8)
+foreach(page zorve zorve-scan zorve-batch zorve-utf8 zorve-compile)
   compress(${usr}/share/man/man1/${page}.1)
 endforeach()
 if(CPACK_ZORVE_STATIC_PIE)

@@ -52,10 +52,12 @@ constexpr PlainBytes plain_bytes_except() {
 // Copies the run of buffered input bytes b for which plain[b] is true,
 // straight from the input buffer into the output buffer, and stops before
 // the first other byte or when the input buffer is empty. Sixteen bytes at a
-// time are copied while none of them is below 32. The positions live in
-// locals while copying: a byte stored through the stream's own pointer
-// could otherwise be the compiler's reason to reload every pointer after
-// every byte.
+// time are copied while none of them is below 32, nor AlsoActedOn, the one
+// byte from 32 up that a reader of text may act on (the opening bracket of
+// an OECC token); -1 for none. The positions live in locals while copying:
+// a byte stored through the stream's own pointer could otherwise be the
+// compiler's reason to reload every pointer after every byte.
+template <int AlsoActedOn = -1>
 inline void copy_plain_bytes(InputStream& in, OutputStream& out, const PlainBytes& plain) {
     const unsigned char* const start = input_at(in);
     const unsigned char* p = start;
@@ -68,7 +70,10 @@ inline void copy_plain_bytes(InputStream& in, OutputStream& out, const PlainByte
             // byte count.
             Bytes16 bytes = load16(p);
             store16(q, bytes);
-            unsigned n = first_marked(bytes < 32);
+            Marks16 stops = bytes < 32;
+            if constexpr (AlsoActedOn >= 32)
+                stops |= bytes == static_cast<unsigned char>(AlsoActedOn);
+            unsigned n = first_marked(stops);
             p += n;
             q += n;
             if (n == 16)

@@ -5,6 +5,8 @@
 
 #include "byte_path/fixed_text.h"
 #include "oansi/codes.h"
+#include "oecc/colour_names.h"
+#include "oecc/token_spellings.h"
 
 // "[" foreground [" on " background] "]", then "[blink]" for a blinking
 // attribute. A black background is never named.
@@ -14,6 +16,21 @@ void write_colour_token(ScreenAttribute attribute);
 constexpr unsigned ColourTokenRoom = 40;
 
 using ColourToken = FixedText<ColourTokenRoom - 1>;
+
+// The token of an attribute: "[", the foreground, " on " and the background
+// unless it is black, "]", then the token of ^V ^B for blink.
+constexpr ColourToken colour_token(ScreenAttribute attribute) {
+    ColourToken token;
+    token.append("[");
+    const auto& foreground_names = is_bright(attribute) ? BrightColourNames : ColourNames;
+    token.append(foreground_names[foreground_of(attribute)].written);
+    if (int background = background_of(attribute))
+        token.append(BackgroundJoin).append(ColourNames[background].written);
+    token.append("]");
+    if (is_blinking(attribute))
+        token.append(video_token(VideoBlink));
+    return token;
+}
 
 // The token of every attribute, made once by the compiler.
 extern const std::array<ColourToken, 256> ColourTokens;

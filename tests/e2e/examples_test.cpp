@@ -2,6 +2,7 @@
 // board session, run as a newcomer would run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -20,6 +21,11 @@ const std::string Examples = std::string(ZORVE_SOURCE_DIR) + "/examples";
 // questionnaire, a wrong key, F, a line for the sysop, Enter, G for goodbye.
 const std::string SessionCommand =
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs";
+
+// The README's compile of a source after changing it.
+const std::string CompileCommand = "zorve-compile main.oecc > main.bbs";
+
+const std::string CompileBinary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-compile").string();
 
 // The README's copy of the board, to a directory of the test's own.
 const std::string CopyCommand = "mkdir -p /tmp/board && cp examples/board/* /tmp/board && cd /tmp/board";
@@ -43,14 +49,51 @@ TEST(Examples, TheScreenIsKeptInItsOansiForm) {
     EXPECT_EQ(r.out, read_file(Examples + "/screen/n-silove.oansi"));
 }
 
-TEST(Examples, BoardFilesAreWhatTheGeneratorWrites) {
+// The README's compile of a source, in a copy of the board: each screen's
+// display file is what its source compiles to, with no mistake reported.
+TEST(Examples, BoardFilesAreWhatTheirSourcesCompileTo) {
     TempDir dir;
-    fs::copy_file(Examples + "/board/make-board", dir.file("make-board"));
-    ProcessResult r = run_zorve({dir.file("make-board")}, {.program = "bash"});
+    ProcessResult r = shell(copy_board_to(dir.file("board")) + "\n" + CompileCommand, ZORVE_SOURCE_DIR);
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* name : {"main.bbs", "news.bbs", "quiz.bbs", "lastuser.bbs"})
-        EXPECT_EQ(read_file(dir.file(name)), read_file(Examples + "/board/" + name)) << name;
-    EXPECT_EQ(read_file(dir.file("lastuser.bbs")).size(), 180u);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::directory_iterator(Examples + "/board"))
+        if (entry.path().extension() == ".oecc")
+            sources.push_back(entry.path().stem().string());
+    std::sort(sources.begin(), sources.end());
+    EXPECT_EQ(sources, (std::vector<std::string>{"main", "news", "quiz"}));
+    for (const std::string& name : sources) {
+        r = run_zorve({Examples + "/board/" + name + ".oecc"}, {.program = CompileBinary});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_TRUE(r.out == read_file(Examples + "/board/" + name + ".bbs")) << name << ".bbs is not what "
+                                                                              << name << ".oecc compiles to";
+    }
+    EXPECT_TRUE(read_file(dir.file("board/main.bbs")) == read_file(Examples + "/board/main.bbs"));
+
+    // The caller's record, as the README describes it.
+    const std::string record = read_file(Examples + "/board/lastuser.bbs");
+    ASSERT_EQ(record.size(), 180u);
+    EXPECT_EQ(record.substr(0, 9), std::string("Jane Doe\0", 9));
+    EXPECT_EQ(record.substr(36, 12), std::string("Springfield\0", 12));
+    EXPECT_EQ(record.substr(128, 2), std::string("\x11\0", 2));   // calls 17
+    EXPECT_EQ(record.substr(162, 2), std::string("\x2a\0", 2));   // minutes 42
+    EXPECT_EQ(record.substr(166, 4), std::string("\x03\0\x0a\0", 4));  // uploads 3, downloads 10
+}
+
+// The menu's source as the README shows it: the file, in UTF-8.
+TEST(Examples, TheReadmeShowsTheMenusSource) {
+    std::string source;
+    for (char c : read_file(Examples + "/board/main.oecc"))
+        source += c == '\xcd' ? std::string("\xe2\x95\x90") : std::string(1, c);  // the PC's double line, 205
+    std::string shown;
+    for (std::size_t at = 0, end; at < source.size(); at = end + 1) {
+        end = source.find('\n', at);
+        const std::string line = source.substr(at, end - at);
+        shown += line.empty() ? "\n" : "    " + line + "\n";
+    }
+    const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("shown here in UTF-8):\n\n" + shown + "\n"), std::string::npos) << shown;
 }
 
 TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
@@ -86,18 +129,30 @@ TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
         << read_file(dir.file("board/answers.txt"));
 }
 
-TEST(Examples, OeccTextOfTheMenuShowsItsScriptCommands) {
-    ProcessResult r = shell("zorve -e main.bbs", Examples + "/board");
-    EXPECT_EQ(r.status, 0);
-    // The lines that the README quotes.
-    EXPECT_NE(r.out.find(" Welcome, [white][user][gray] of [white][city][gray].\r\n"
-                         " It is [date], [time]. Calls so far: [usercall]\r\n"),
-              std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" Your choice: [menu]QNG\r\n"
-                         "[choice]Q[display]quiz\r\n"
-                         "[choice]N[display]news\r\n"
-                         "[choice]G[hangup]\r\n"),
-              std::string::npos) << r.out;
+// -e writes each display file of the board as its source, with the board's
+// line ends; a misspelt token is reported as the README shows it.
+TEST(Examples, OeccTextOfTheBoardIsItsSource) {
+    for (const char* name : {"main", "news", "quiz"}) {
+        ProcessResult r = shell(std::string("zorve -e ") + name + ".bbs", Examples + "/board");
+        EXPECT_EQ(r.status, 0);
+        std::string source;
+        for (char c : read_file(Examples + "/board/" + name + ".oecc"))
+            source += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_TRUE(r.out == source) << name;
+    }
+    TempDir dir;
+    std::string source = read_file(Examples + "/board/main.oecc");
+    source.replace(source.find("[user]"), 6, "[usr]");
+    write_file(dir.file("main.oecc"), source);
+    ProcessResult r = shell("zorve-compile main.oecc > main.bbs", dir.path());
+    EXPECT_EQ(r.status, 1);
+    const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
+    std::string quoted = "`" + r.err;
+    const std::size_t line_break = quoted.find(" token [usr]");  // where the README's line breaks
+    ASSERT_NE(line_break, std::string::npos) << r.err;
+    quoted[line_break] = '\n';
+    quoted.back() = '`';
+    EXPECT_NE(readme.find(quoted), std::string::npos) << r.err;
 }
 
 // Runs a shell command line on a UTF-8 terminal in the directory, as
@@ -195,7 +250,8 @@ const std::string ReadmeCommands[] = {
     "scripts/batch-convert art/ screens/",        // batch_test
     "scripts/batch-convert -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
-    "zorve -e main.bbs",                          // OeccTextOfTheMenuShowsItsScriptCommands
+    CompileCommand,                               // BoardFilesAreWhatTheirSourcesCompileTo
+    "zorve -t art.ans | zorve-compile > art.bbs", // compile_program_test, TokensTypedIntoArt
     "zorve -r main.bbs",                          // runner_terminal_test, encoding_test
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
     "cat answers.txt",                            // BoardSession..., and in the pictures' session
@@ -205,7 +261,7 @@ const std::string ReadmeCommands[] = {
 
 TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    EXPECT_EQ(std::string(ReadmeCommands[19]), SessionCommand);
+    EXPECT_EQ(std::string(ReadmeCommands[20]), SessionCommand);
     std::vector<std::string> shown;
     std::size_t start = 0;
     while (start < readme.size()) {

@@ -23,7 +23,7 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 }
 
 // The programs and their manual pages.
-const char* const Programs[] = {"zorve", "zorve-scan", "zorve-batch", "zorve-utf8"};
+const char* const Programs[] = {"zorve", "zorve-scan", "zorve-compile", "zorve-batch", "zorve-utf8"};
 
 TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     ASSERT_TRUE(fs::exists(build_dir() + "/CMakeCache.txt")) << build_dir();
@@ -53,6 +53,8 @@ TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     EXPECT_EQ(r.status, 0);
     r = run_zorve({}, {.input = "\xdb\x10", .program = prefix.file("bin/zorve-utf8")});
     EXPECT_EQ(r.out, "\u2588\u25BA");
+    r = run_zorve({}, {.input = "[cls]", .program = prefix.file("bin/zorve-compile")});
+    EXPECT_EQ(r.out, "\x0c");
     TempDir pack;
     fs::create_directory(pack.file("art"));
     write_file(pack.file("art/a.ans"), "\x06" "art");
@@ -78,6 +80,10 @@ const ManualPage Pages[] = {
      {"SYNOPSIS", "FINDINGS", "EXIT STATUS", "EXAMPLES"},
      {"sauce", "malformed-sauce", "nul", "guarded", "blanked", "codes", "advice", "unsupported", "removed",
       "dropped-colour", "position", "width", "ice", "lost", "ok"}},
+    {"zorve-compile",
+     {"SYNOPSIS", "TOKENS", "TEXT", "MISTAKES", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
+     {".oecc", "[yellow][blink]", "magenta", "[[cls]", "-k", "did you mean [user]?",
+      "zorve -t welcome.ans | zorve-compile"}},
     {"zorve-batch",
      {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
      {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings"}},
@@ -125,9 +131,10 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     r = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* file : {"./usr/bin/zorve\n", "./usr/bin/zorve-scan\n", "./usr/bin/zorve-batch\n",
-                             "./usr/bin/zorve-utf8\n", "./usr/share/man/man1/zorve.1.gz\n",
+                             "./usr/bin/zorve-compile\n", "./usr/bin/zorve-utf8\n", "./usr/share/man/man1/zorve.1.gz\n",
                              "./usr/share/man/man1/zorve-scan.1.gz\n", "./usr/share/man/man1/zorve-batch.1.gz\n",
-                             "./usr/share/man/man1/zorve-utf8.1.gz\n", "./usr/share/doc/zorve/copyright\n",
+                             "./usr/share/man/man1/zorve-compile.1.gz\n", "./usr/share/man/man1/zorve-utf8.1.gz\n",
+                             "./usr/share/doc/zorve/copyright\n",
                              "./usr/share/doc/zorve/changelog.gz\n"})
         EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});

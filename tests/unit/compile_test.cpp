@@ -1,0 +1,280 @@
+// zorve-compile's work, run in-process on memory streams: every code that
+// -e names comes back from its token, the rest of the text stays as it is,
+// and misspelt tokens are reported where they stand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "compile/compile_oecc.h"
+#include "compile/token_lookup.h"
+#include "support/buffer_split.h"
+#include "support/reader_run.h"
+#include "support/sauce_files.h"
+
+namespace {
+
+struct Compiled {
+    std::string out;
+    std::string err;
+    unsigned long long mistakes = 0;
+};
+
+Compiled compile_in(InputStream& in, const CompileOptions& options) {
+    CompileResult result;
+    ReaderRun run = run_in_process("", [&] { result = compile_oecc(in, options); });
+    return {run.out, run.err, result.mistakes};
+}
+
+Compiled compile(const std::string& source, CompileOptions options = {.source_name = "menu.oecc"}) {
+    static InputStream in;
+    open_input_memory(in, source.data(), source.size());
+    return compile_in(in, options);
+}
+
+const CompileOptions KeepLineEnds = {.source_name = "menu.oecc", .keep_line_ends = true};
+
+std::string to_oecc(const std::string& oansi) { return run_reader(OperatingMode::OansiToOecc, oansi).out; }
+
+std::string code_of(std::initializer_list<int> bytes) {
+    std::string code;
+    for (int b : bytes)
+        code.push_back(static_cast<char>(b));
+    return code;
+}
+
+// For every byte of each table of the token writers, the code that the
+// byte makes, written by -e and compiled back, is that code: the tokens
+// and the compiler's lookup come from one definition, and a code with no
+// token is copied as -e copies it.
+TEST(Compile, EveryCodeOfTheTablesComesBackFromWhatMinusEWrites) {
+    std::vector<std::string> codes;
+    for (int b = 1; b < 256; ++b)
+        if (b != 6 && b != 15 && b != 16 && b != 22 && b != 25)
+            codes.push_back(code_of({b}));
+    for (int b = 0; b < 256; ++b) {
+        codes.push_back(code_of({6, b}));
+        codes.push_back(code_of({15, b}));
+        codes.push_back(code_of({16, 'L', b}));
+        if (b != 'L')
+            codes.push_back(code_of({16, b}));
+        codes.push_back(code_of({22, 1, b}));  // every attribute, blink included
+        if (b != 1 && b != 8)
+            codes.push_back(code_of({22, b}));
+        codes.push_back(code_of({22, 8, b, 255 - b}));
+    }
+    for (const std::string& code : codes) {
+        const std::string text = to_oecc(code);
+        Compiled back = compile(text, KeepLineEnds);
+        EXPECT_EQ(back.out, code) << testing::PrintToString(text);
+        EXPECT_EQ(back.err, "");
+    }
+}
+
+struct Case {
+    const char* name;
+    std::string source;
+    std::string out;
+};
+
+// Each case as it is, and with text after it, so that the fast run, which
+// takes only what has enough bytes after it at hand, meets it too.
+void check_cases(std::initializer_list<Case> cases, const CompileOptions& options = {.source_name = "menu.oecc"}) {
+    const std::string after(64, '~');
+    for (const Case& c : cases) {
+        Compiled compiled = compile(c.source, options);
+        EXPECT_EQ(compiled.out, c.out) << c.name;
+        EXPECT_EQ(compiled.err, "") << c.name;
+        EXPECT_EQ(compile(c.source + after, options).out, c.out + after) << c.name << ", with text after it";
+    }
+}
+
+TEST(Compile, TokensBecomeCodes) {
+    check_cases({
+        {"a menu line", " Your choice: [menu]QNG", " Your choice: \x0fRQNG"},
+        {"a command's text argument stays text", "[choice]Q[display]quiz", "\x0fUQ\x0fSquiz"},
+        {"caller data", "[user] of [city]", "\x06\x02 of \x06\x03"},
+        {"file and line codes", "[sfile][sline]", "\x10S\x10LS"},
+        {"video codes", "[up][down][left][right][cleol]", "\x16\x03\x16\x04\x16\x05\x16\x06\x16\x07"},
+        {"colours", "[gray][white on blue][black on gray]", "\x16\x01\x07\x16\x01\x1f\x16\x01\x70"},
+        {"the second spellings", "[magenta][lightmagenta on magenta]", "\x16\x01\x05\x16\x01\x5d"},
+        {"a black background named", "[white on black][black on black]", bytes("\x16\x01\x0f\x16\x01\0")},
+        // -e writes a blinking attribute as its colour and [blink].
+        {"blink right after a colour", "[yellow][blink]x", "\x16\x01\x8ex"},
+        {"blink once only", "[yellow][blink][blink]", "\x16\x01\x8e\x16\x02"},
+        {"blink elsewhere", "[blink][yellow] [blink]", "\x16\x02\x16\x01\x0e \x16\x02"},
+        {"tokens in a row", "[cls][cls]", "\x0c\x0c"},
+    });
+}
+
+TEST(Compile, TextStaysText) {
+    check_cases({
+        {"menu keys", "[Q]uit [N]ews [G]oodbye [1]", "[Q]uit [N]ews [G]oodbye [1]"},
+        {"words that are no tokens", "[hello] [a] [x-y] [] [CLS] [Cls]", "[hello] [a] [x-y] [] [CLS] [Cls]"},
+        {"brackets left open", "[cls [user [[", "[cls [user [["},
+        {"a word too long for a token", "[" + std::string(40, 'a') + "]", "[" + std::string(40, 'a') + "]"},
+        {"escape sequences and the PC's characters", "\x1b[1;33m\xdb\xb0\xcd\x1b[0m", "\x1b[1;33m\xdb\xb0\xcd\x1b[0m"},
+        {"a 0 byte", bytes("a\0[cls]"), bytes("a\0\x0c")},
+        {"a bracket closes a word, another opens a token", "[abc[cls]", "[abc\x0c"},
+    });
+}
+
+// A doubled bracket before a token writes the token's text; anywhere else
+// both brackets are text.
+TEST(Compile, DoubledBracketBeforeATokenIsTheBracket) {
+    check_cases({
+        {"a token", "[[cls] clears", "[cls] clears"},
+        {"a colour", "[[white on blue]", "[white on blue]"},
+        {"three brackets", "[[[cls]", "[[cls]"},
+        {"no token after it", "[[Q]uit [[hello]", "[[Q]uit [[hello]"},
+        {"a misspelt token, said to be text", "[[usr]", "[usr]"},
+        {"no blink after a doubled colour", "[[yellow][blink]", "[yellow]\x16\x02"},
+    });
+}
+
+TEST(Compile, LineEndsBecomeTheBoards) {
+    check_cases({
+        {"LF", "one\ntwo\n\n", "one\r\ntwo\r\n\r\n"},
+        {"CR LF stays", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        {"CR alone stays", "one\rtwo\r", "one\rtwo\r"},
+        {"CR CR LF", "a\r\r\n", "a\r\r\n"},
+        {"an LF first", "\nx", "\r\nx"},
+        {"after a token", "[cls]\n", "\x0c\r\n"},
+    });
+    check_cases({{"kept", "one\ntwo\r\nthree\r", "one\ntwo\r\nthree\r"}}, KeepLineEnds);
+}
+
+// Codes already in the text, as zorve -t leaves them: copied with their
+// argument bytes, in which no token is read and no line end changed.
+TEST(Compile, CodesInTheTextAreCopiedWhole) {
+    check_cases({
+        {"a colour, then a token", "\x16\x01\x1e" "ab[cls]", "\x16\x01\x1e" "ab\x0c"},
+        {"a cursor position at row 10", "\x16\x08\n\x05[user]", "\x16\x08\n\x05\x06\x02"},
+        {"a bracket as a colour", "\x16\x01[cls]", "\x16\x01[cls]"},
+        {"a bracket as a selector", "\x06[user]", "\x06[user]"},
+        {"a bracket as a line letter", "\x10L[cls]", "\x10L[cls]"},
+        {"a bracket repeated", "\x19[\x03" "cls]", "\x19[\x03" "cls]"},
+        {"a video code that is none", "\x16[cls]", "\x16[cls]"},
+        {"the guard of -a", "\x19\x06\x01[user]", "\x19\x06\x01\x06\x02"},
+        {"codes cut by the end", "\x16\x08\x05", "\x16\x08\x05"},
+        {"^P last", "\x10", "\x10"},
+    });
+    // A SAUCE trailer is no part of the picture: copied untouched.
+    const std::string trailer = sauce_trailer({}, {"[cls] in a comment\n"});
+    check_cases({{"a trailer", "[cls]art\n" + trailer, "\x0c" "art\r\n" + trailer}});
+}
+
+struct Mistake {
+    const char* name;
+    std::string source;
+    std::string message;  // after "menu.oecc:"
+};
+
+TEST(Compile, MisspeltTokensAreReportedWhereTheyStand) {
+    const Mistake mistakes[] = {
+        {"a letter left out", "[usr]", "1:1: unknown token [usr], kept as text; did you mean [user]?"},
+        {"a letter too many", " Hello [clss]", "1:8: unknown token [clss], kept as text; did you mean [cls]?"},
+        {"two letters swapped", "\n\r\n  [dispaly]quiz",
+         "3:3: unknown token [dispaly], kept as text; did you mean [display]?"},
+        {"two letters away, in a long word", "[usrecal]",
+         "1:1: unknown token [usrecal], kept as text; did you mean [usercall]?"},
+        {"a blank in it", "[ cls]", "1:1: unknown token [ cls], kept as text; did you mean [cls]?"},
+        {"two tokens as near", "[ckof]", "1:1: unknown token [ckof], kept as text; did you mean [ckoff] or [ckon]?"},
+        {"a colour's name", "[grey]", "1:1: unknown token [grey], kept as text; did you mean [gray]?"},
+        {"a blank too many", "[hang up]", "1:1: unknown token [hang up], kept as text; did you mean [hangup]?"},
+        {"a colour misspelt", "x\n[whte on blue]",
+         "2:1: unknown colour token [whte on blue], kept as text; did you mean [white on blue]?"},
+        {"a bright background", "[white on yellow]",
+         "1:1: unknown colour token [white on yellow], kept as text: a background is never bright; "
+         "did you mean [white on brown]?"},
+        {"a background that is none", "[white on purple]",
+         "1:1: unknown colour token [white on purple], kept as text: purple is no colour; the backgrounds "
+         "are black, blue, green, cyan, red, mangenta, brown and gray"},
+        {"a foreground that is none", "[purple on blue]",
+         "1:1: unknown colour token [purple on blue], kept as text: purple is no colour; the colours are "
+         "black, blue, green, cyan, red, mangenta, brown, gray, darkgray, lightblue, lightgreen, lightcyan, "
+         "lightred, lightmangenta, yellow and white"},
+        {"after a code's line feed", "\x16\x08\n\x05[usr]", "2:2: unknown token [usr], kept as text; did you mean [user]?"},
+        {"after another bracket", "ab[ [usr]", "1:5: unknown token [usr], kept as text; did you mean [user]?"},
+    };
+    for (const Mistake& m : mistakes) {
+        Compiled compiled = compile(m.source);
+        EXPECT_EQ(compiled.err, "menu.oecc:" + m.message + "\n") << m.name;
+        EXPECT_EQ(compiled.mistakes, 1u) << m.name;
+        // Kept as text, compiling goes on.
+        EXPECT_EQ(compile(m.source, KeepLineEnds).out, m.source) << m.name;
+        EXPECT_EQ(compile(m.source + "[cls]").out, compiled.out + "\x0c") << m.name;
+    }
+    // Near words that are ordinary text.
+    for (const char* text : {"[q]", "[yes]", "[no]", "[help]", "[files]", "[exit]", "[hello on there]", "[x on y]"})
+        EXPECT_EQ(compile(text).err, "") << text;
+    Compiled two = compile("[usr]\n[clss]");
+    EXPECT_EQ(two.mistakes, 2u);
+    EXPECT_EQ(std::count(two.err.begin(), two.err.end(), '\n'), 2);
+}
+
+// As a batch compiles one source after another in one run: each from its
+// own first line.
+TEST(Compile, EachSourceCountsItsOwnLines) {
+    EXPECT_EQ(compile("\n\n[usr]").err, "menu.oecc:3:1: unknown token [usr], kept as text; did you mean [user]?\n");
+    Compiled second = compile("[usr]", {.source_name = "news.oecc"});
+    EXPECT_EQ(second.err, "news.oecc:1:1: unknown token [usr], kept as text; did you mean [user]?\n");
+    EXPECT_EQ(second.mistakes, 1u);
+}
+
+// Wherever a read of the file ends, inside a token, a doubled bracket, the
+// [blink] after a colour or a code's arguments, the display file and the
+// messages are the same as from memory.
+TEST(Compile, TokensSplitAcrossReads) {
+    const std::string sample = "[yellow][blink][[cls]\r\n[lightmangenta on mangenta]\x16\x08\n\x05[usr]\n"
+                               "\x19[\x02[white on purple]x\r";
+    TempDir dir;
+    const std::string path = dir.file("split.oecc");
+    for (std::size_t split = 0; split <= sample.size(); ++split) {
+        const std::string source = std::string(StreamBufferSize - split, 'p') + sample;
+        write_file(path, source);
+        static InputStream file;
+        ASSERT_TRUE(open_input_file(file, path.c_str()));
+        Compiled from_file = compile_in(file, {.source_name = "menu.oecc"});
+        close_input(file);
+        Compiled from_memory = compile(source);
+        EXPECT_EQ(from_file.out, from_memory.out) << split;
+        EXPECT_EQ(from_file.err, from_memory.err) << split;
+        EXPECT_EQ(from_file.mistakes, 2u) << split;
+    }
+}
+
+// With one byte per read the fast run never has the bytes it needs at
+// hand, and every byte goes through the plain loop: the display file and
+// the messages must be the same as from memory.
+TEST(Compile, TheFastRunWritesWhatThePlainLoopWrites) {
+    std::string source = read_file(test_data("fixtures/oansi_to_oecc/bs-ansilove.e.txt"));
+    for (const TokenWord& token : token_words()) {
+        const std::string word(token.word.text, token.word.length);
+        source += "[" + word + "][blink] [" + word + "]\n[[" + word + "] [" + word + "x] [" + word.substr(1) + "]";
+    }
+    source += "\x16\x08\n\x05[usr]\r\n[white on purple]\x19[\x03[[[Q]";
+
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+    std::thread writer([&] {
+        for (char c : source)
+            if (write(fds[1], &c, 1) != 1)
+                break;
+        close(fds[1]);
+    });
+    static InputStream in;
+    open_input_fd(in, fds[0], "packets");
+    Compiled one_at_a_time = compile_in(in, {.source_name = "menu.oecc"});
+    close(fds[0]);
+    writer.join();
+
+    Compiled from_memory = compile(source);
+    EXPECT_EQ(one_at_a_time.out, from_memory.out);
+    EXPECT_EQ(one_at_a_time.err, from_memory.err);
+    EXPECT_GT(from_memory.mistakes, 100u);
+}
+
+}  // namespace
