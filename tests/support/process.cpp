@@ -76,7 +76,9 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
         fcntl(in_fd, F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
     bool out_open = true, err_open = true;
-    while (out_open || err_open) {
+    // Until the input is all written too: with both outputs in files the
+    // pipes of the two end at once.
+    while (out_open || err_open || in_fd >= 0) {
         pollfd fds[3];
         int n = 0;
         if (out_open)
@@ -109,12 +111,13 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
             }
         }
     }
+    bool hung = out_open || err_open || in_fd >= 0;
     if (in_fd >= 0)
         close(in_fd);
     close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;
-    if (out_open || err_open)
+    if (hung)
         kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
