@@ -140,6 +140,22 @@ else()
   set(ZORVE_LINKED_STATIC_PIE OFF)
 endif()
 
+# Links a program of its own sources (no zorve_core) as the shipped
+# programs are linked: the bench's floors.
+function(zorve_link_as_shipped target)
+  if(ZORVE_LINKED_MUSL)
+    target_compile_options(${target} PRIVATE ${ZORVE_MUSL_COMPILE})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_options(${target} PRIVATE ${ZORVE_MUSL_LINK})
+    target_link_libraries(${target} PRIVATE ${ZORVE_MUSL_LIBRARIES})
+  else()
+    if(ZORVE_GLIBC_STATIC_PIE)
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    target_link_options(${target} PRIVATE ${ZORVE_GLIBC_LINK})
+  endif()
+endfunction()
+
 function(add_zorve_program name main_source)
   cmake_parse_arguments(PARSE_ARGV 2 program "GLIBC" "" "")
   add_executable(${name} ${main_source})

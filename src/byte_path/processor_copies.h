@@ -33,8 +33,9 @@ bool processor_has_wide_features();
 enum class ProcessorCopy : signed char { Undecided, Plain, Wide };
 inline ProcessorCopy TakenCopy = ProcessorCopy::Undecided;
 
-// 1 MiB: what the wide copy saves on it is some twenty times what the
-// question costs.
+// 1 MiB: the question (six cpuids, some 36 µs here) costs about what the
+// wide copy saves on a MiB (a few per cent of the MiB's 1 ms), so a shorter
+// input would lose by it and a longer one gains.
 constexpr std::uint64_t AskProcessorAfter = std::uint64_t{1} << 20;
 
 inline bool take_wide_copy(const InputStream& in) {
