@@ -121,15 +121,7 @@ std::size_t largest_pipe() {
 // system allows it, before it writes.
 TEST(HostileInput, ASlowReaderOfThePipeGetsExactlyTheConvertedBytes) {
     TempDir dir;
-    // The art of every corpus screen, without its trailer and with its 0
-    // bytes made blanks, so that the whole of it converts.
-    std::string ansi;
-    for (const std::string& file : corpus_files()) {
-        std::string art = read_file(file);
-        art = art.substr(0, art.find('\x1a'));
-        std::replace(art.begin(), art.end(), '\0', ' ');
-        ansi += art;
-    }
+    std::string ansi = corpus_art();
     while (ansi.size() < (3u << 20))
         ansi += ansi;
     write_file(dir.file("art.ans"), ansi);

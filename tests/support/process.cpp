@@ -157,6 +157,17 @@ std::vector<std::string> corpus_files() {
     return files;
 }
 
+std::string corpus_art() {
+    std::string ansi;
+    for (const std::string& file : corpus_files()) {
+        std::string art = read_file(file);
+        art = art.substr(0, art.find('\x1a'));
+        std::replace(art.begin(), art.end(), '\0', ' ');
+        ansi += art;
+    }
+    return ansi;
+}
+
 std::string nul_cut_message(unsigned long long offset) {
     return "zorve: conversion ended at a NUL byte at offset " + std::to_string(offset) +
            "; the rest of the input was not converted\n";

@@ -19,19 +19,6 @@
 
 namespace {
 
-// The art of every corpus screen, without its trailer and with its 0 bytes
-// made blanks, so that the whole of it converts: a stream of real codes.
-std::string corpus_art() {
-    std::string ansi;
-    for (const std::string& file : corpus_files()) {
-        std::string art = read_file(file);
-        art = art.substr(0, art.find('\x1a'));
-        std::replace(art.begin(), art.end(), '\0', ' ');
-        ansi += art;
-    }
-    return ansi;
-}
-
 ReaderRun run_with_copy(ProcessorCopy copy, OperatingMode mode, const std::string& input) {
     static InputStream in;
     open_input_memory(in, input.data(), input.size());
