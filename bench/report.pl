@@ -113,7 +113,8 @@ sub long_stream {
     my $peers = runs('peers');
     my @lines;
     for my $row (@rows, rows('peers')) {
-        my ($label, $kind, $command, $in, $out, $in_limit, $out_limit, $floor) = @$row;
+        my ($label, $kind, $command, $in, $out, $in_limit, $out_limit, $floor, $copy64, $copy256) = @$row;
+        my $is_floor = defined $floor && $floor eq 'floor';
         my $r = exists $runs->{$command} ? $runs : $peers;
         my $in_bytes = bytes_of($in);
         my $out_bytes = bytes_of($out);
@@ -137,18 +138,27 @@ sub long_stream {
             $pipe = summary($r->{$command}[0]{wall} / $l->{median}) if $l;
         }
         my $cpu = per_run($r, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
-        my $target = $limit && !$floor ? verdict($limit->{median} <= 1.5) : '–';
+        my ($to_copy64, $to_copy256);
+        $to_copy64 = paired($runs, $command, $copy64, \&wall) if defined $copy64 && $copy64 ne '-';
+        $to_copy256 = paired($runs, $command, $copy256, \&wall) if defined $copy256 && $copy256 ne '-';
+        # -t and -a within 1.2 x the limit; the oAnsi readers, whose output
+        # sets it, within 1.0.
+        my $bound = $label =~ /^zorve -[ta]$/ ? 1.2 : 1.0;
+        my $target = $limit && !$is_floor && $label =~ /^zorve/ ? verdict($limit->{median} <= $bound) : '–';
         push @lines, [$label, $kind, mb($in_bytes), mb($out_bytes), cell($time, '%.1f'), cell($speed, '%.0f'),
-                      cell($pipe, '%.2f'), cell($out_pipe, '%.2f'), cell($limit, '%.2f'), cell($cpu, '%.1f'),
-                      $target];
+                      cell($pipe, '%.2f'), cell($out_pipe, '%.2f'), cell($limit, '%.2f'), cell($to_copy64, '%.2f'),
+                      cell($to_copy256, '%.2f'), cell($cpu, '%.1f'), $target];
     }
     print "Long stream, through a pipe (COMMAND | cat > /dev/null)\n\n";
-    table('command|input|MB in|MB out|time ms|MB/s of input|× pipe|× out pipe|× limit|CPU ms|target', @lines);
+    table('command|input|MB in|MB out|time ms|MB/s of input|× pipe|× out pipe|× limit|× copy 64 KiB|× copy 256 KiB|CPU ms|target', @lines);
     print "× pipe: the time over that of cat IN | cat > /dev/null; × out pipe: over that of cat OUT | cat > /dev/null,\n";
     print "OUT a file of the bytes the command writes; × limit: over the slower of the two, the pipe limit of\n";
-    print "the command (target: at most 1.5 for every mode). CPU ms: user and system time of the first process.\n";
-    print "> /dev/null: the same command writing to /dev/null instead of the pipe, its own work and the reading\n";
-    print "of its input alone (no target; the ratios are over the same pipe limits).\n\n";
+    print "the command (target: at most 1.2 for -t and -a, at most 1.0 for -o, -e and -d). CPU ms: user and\n";
+    print "system time of the first process. > /dev/null: the same command writing to /dev/null instead of the\n";
+    print "pipe, its own work and the reading of its input alone (no target; the ratios are over the same pipe\n";
+    print "limits). copy: the floor of a one-thread filter, which reads 64 KiB at a time and writes the mode's\n";
+    print "volume of bytes, copied once, in 64 KiB blocks into the system's pipe or in 256 KiB blocks into a\n";
+    print "pipe of 1 MiB, as zorve does; × copy: the mode's time over the floor's, round by round.\n\n";
 }
 
 # --- the slow shapes ------------------------------------------------------
@@ -193,25 +203,27 @@ sub small_run {
             my $major = sum(0, map { $_->{stages}[0]{majflt} } grep { defined } @{ $runs->{$command} });
             push @major, "$label $major" if $major > 0;
             my $to_noop = paired($runs, $command, 'no-op', \&wall);
+            my $to_bare = paired($runs, $command, 'no-libc no-op', \&wall);
             my $over_noop = paired($runs, $command, 'no-op', sub { $_[0]{wall} * 1000 }, sub { $_[0] - $_[1] });
             my $to_cat = paired($runs, $command, 'cat', \&wall);
             my $cpu = per_run($runs, $command, sub { $_[0]{stages}[0]{cpu} * 1000 });
-            my $target = $role eq 'zorve' ? verdict($to_noop->{median} <= 1.25 && $to_cat->{median} <= 1) : '–';
+            my $target = $role eq 'zorve' ? verdict($to_bare->{median} <= 1.6 && $to_cat->{median} <= 1) : '–';
             push @lines, [$label, $in, cell($time, '%.3f'), cell($over_noop, '%+.3f'), cell($to_noop, '%.2f'),
-                          cell($to_cat, '%.2f'), cell($cpu, '%.3f'), cell($f, '%.0f'),
+                          cell($to_bare, '%.2f'), cell($to_cat, '%.2f'), cell($cpu, '%.3f'), cell($f, '%.0f'),
                           sprintf('%+.0f', $f->{median} - $noop_faults->{median}), $target];
         }
     }
     return unless @lines;
     print "One small run (COMMAND FILE > /dev/null)\n\n";
-    table('command|input|ms|ms − no-op|× no-op|× cat|CPU ms|page faults|faults − no-op|target', @lines);
+    table('command|input|ms|ms − no-op|× no-op|× no-libc no-op|× cat|CPU ms|page faults|faults − no-op|target', @lines);
     print "no-op: a static program that returns at once; copy: a static program that copies the file to\n";
-    print "standard output through one 64 KiB buffer; both linked as zorve is. The peers are measured apart,\n";
-    print "against a no-op and a cat of their own rounds. CPU ms: user and system time of the process. Page\n";
-    printf "faults: minor faults of the process; major faults, in all the runs of a command: %s.\n",
-      @major ? join(', ', @major) : 'none';
-    print "Target for zorve: at most 1.25 × no-op and at most 1 × cat. A busy machine makes every start\n";
-    print "slower and so the ratios smaller; ms − no-op, the run's own cost, moves less with the load.\n\n";
+    print "standard output through one 64 KiB buffer; both linked as zorve is. no-libc no-op: a program with\n";
+    print "no C library at all, which ends by the exit system call, the floor of any program here. The peers\n";
+    print "are measured apart, against the no-ops and a cat of their own rounds. CPU ms: user and system time\n";
+    printf "of the process. Page faults: minor faults of the process; major faults, in all the runs of a\n";
+    printf "command: %s.\n", @major ? join(', ', @major) : 'none';
+    print "Target for zorve: at most 1.6 × the no-libc no-op and at most 1 × cat. A busy machine makes every\n";
+    print "start slower and so the ratios smaller; ms − no-op, the run's own cost, moves less with the load.\n\n";
 }
 
 # --- peak memory ----------------------------------------------------------
@@ -220,7 +232,8 @@ sub peak_memory {
     return unless @rows;
     my $small = runs('memory');
     my $big = runs('memory-big');
-    my $rss = sub { $_[0]{stages}[-1]{rss} };
+    # The reader: the stage after the generator, where there is one.
+    my $rss = sub { my $s = $_[0]{stages}; $s->[@$s > 1 ? 1 : 0]{rss} };
     my ($cat) = map { $_->[1] } grep { $_->[3] eq 'cat' } @rows;
     my $cat_rss = per_run($small, $cat, $rss);
     my @lines;
@@ -241,7 +254,7 @@ sub peak_memory {
         push @lines, [$label, $range, $b ? sprintf('%d', $b->{median}) : '–', sprintf('%.2f', $to_cat), $same,
                       $target];
     }
-    print "Peak memory, the stream read from a pipe as it is generated\n\n";
+    print "Peak memory, the stream read from a pipe as it is generated, the output into a pipe\n\n";
     table('command|KiB 1 MiB|KiB 1 GiB|× cat|same peak 1 MiB/1 GiB|target', @lines);
     print "Peak resident memory of the reader (for 1 MiB the median and the range of the runs); no-op: the\n";
     print "floor of this measure, which counts a process's pages from before it ran its program. × cat: over\n";

@@ -6,7 +6,7 @@
 #   cpack --config build/CPackConfig.cmake -G DEB   builds zorve_<version>_<arch>.deb
 include(GNUInstallDirs)
 
-install(TARGETS zorve zorve-scan zorve-compile zorve-utf8 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs themselves: add_zorve_program (cmake/programs.cmake).
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/batch-convert DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zorve-batch)
 install(FILES ${PROJECT_SOURCE_DIR}/man/zorve.1 ${PROJECT_SOURCE_DIR}/man/zorve-scan.1
               ${PROJECT_SOURCE_DIR}/man/zorve-batch.1 ${PROJECT_SOURCE_DIR}/man/zorve-compile.1

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "byte_path/processor_copies.h"
+
 bool RunUnderWay = false;
 
 // The program ends a run through exit(); the fuzz targets are linked with
@@ -36,6 +38,7 @@ std::vector<std::string_view> split_parts(const std::uint8_t* data, std::size_t 
 }
 
 void start_fuzzed_run(std::string_view typed, std::string* output) {
+    decide_processor_copy();  // the copy of the fast loops that a long input takes
     // Without a sink (and with no descriptor) flushed bytes are dropped.
     if (output != nullptr)
         output->clear();

@@ -59,6 +59,25 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     return true;
 }
 
+std::size_t enlarge_pipe(int fd, std::size_t wanted) {
+#ifdef F_SETPIPE_SZ
+    int held = fcntl(fd, F_GETPIPE_SZ);
+    if (held < 0)
+        return 0;
+    // Each refused size halved, down to what the pipe holds already.
+    for (std::size_t asked = wanted; asked > static_cast<std::size_t>(held); asked /= 2) {
+        int given = fcntl(fd, F_SETPIPE_SZ, static_cast<int>(asked));
+        if (given >= 0)
+            return static_cast<std::size_t>(given);
+    }
+    return static_cast<std::size_t>(held);
+#else
+    (void)fd;
+    (void)wanted;
+    return 0;
+#endif
+}
+
 void ignore_file_size_signal() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -13,6 +13,13 @@ ssize_t read_waiting(int fd, void* bytes, std::size_t size);
 // Writes all the bytes; false (errno set) when the system refuses them.
 bool write_all(int fd, const void* bytes, std::size_t size);
 
+// Makes the pipe at fd hold at least `wanted` bytes, or as many as the
+// system allows of them (it refuses a size above its limit, or a user
+// whose pipes already hold too much), and never makes it smaller. Returns
+// what the pipe holds now; 0 when fd is no pipe, or the system has no way
+// to tell.
+std::size_t enlarge_pipe(int fd, std::size_t wanted);
+
 // A file size limit then makes a write fail with EFBIG, which is reported
 // as a full disk is, instead of ending the program by SIGXFSZ.
 void ignore_file_size_signal();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/descriptor.h"
+#include "platform/message_format.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -31,7 +32,7 @@ void gather_messages(bool gathered) {
 
 void write_message(const char* format, va_list args) {
     char text[LongestMessage + 1];
-    int formatted = std::vsnprintf(text, sizeof text, format, args);
+    int formatted = format_message(text, sizeof text, format, args);
     if (formatted < 0)
         return;
     std::size_t size = static_cast<std::size_t>(formatted) < sizeof text

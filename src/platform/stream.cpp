@@ -40,6 +40,16 @@ bool read_more(InputStream& in) {
     return false;
 }
 
+// The blocks in which the output goes to fd. A pipe is made to hold
+// PipeSize bytes, and written a quarter of what it holds at a time, up to
+// PipeBlockSize: while the reader empties one block the writer fills the
+// next, where into the system's pipe of 64 KiB every block of 256 KiB waits
+// for the reader (measured 1.4 times the time of 64 KiB blocks).
+std::size_t block_size_of(int fd) {
+    std::size_t block = enlarge_pipe(fd, PipeSize) / 4;
+    return block < StreamBufferSize ? StreamBufferSize : block > PipeBlockSize ? PipeBlockSize : block;
+}
+
 }  // namespace
 
 int refill_input(InputStream& in) {
@@ -186,6 +196,7 @@ void open_output_fd(OutputStream& out, int fd) {
     out.is_terminal = isatty(fd) == 1;
     out.draws_pc_screen = false;
     out.next = out.buffer;
+    out.end = out.buffer + (out.is_terminal ? StreamBufferSize : block_size_of(fd));
 }
 
 void draw_pc_screen(OutputStream& out) {
@@ -200,6 +211,7 @@ void open_output_sink(OutputStream& out, void* sink,
     out.is_terminal = false;
     out.draws_pc_screen = false;
     out.next = out.buffer;
+    out.end = out.buffer + StreamBufferSize;
 }
 
 void flush_output(OutputStream& out) {

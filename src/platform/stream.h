@@ -9,6 +9,11 @@
 
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
+// Standard output into a pipe is written in blocks of up to 256 KiB, into
+// a pipe made to hold four of them where the system allows (see
+// open_output_fd); everything else in blocks of StreamBufferSize.
+constexpr std::size_t PipeBlockSize = 1 << 18;
+constexpr std::size_t PipeSize = 4 * PipeBlockSize;
 
 struct InputStream {
     const unsigned char* next = nullptr;  // next byte to hand out
@@ -26,7 +31,7 @@ struct InputStream {
 
 struct OutputStream {
     unsigned char* next = buffer;
-    unsigned char* end = buffer + StreamBufferSize;
+    unsigned char* end = buffer + StreamBufferSize;  // the end of a block: flushed when full
     int fd = -1;                      // -1: a memory stream
     // A memory stream gives its flushed bytes to take(sink, ...), when sink
     // is not nullptr. A function, not a string, so that the program itself
@@ -38,7 +43,7 @@ struct OutputStream {
     // (see draw_pc_screen), mapped on their way out.
     bool draws_pc_screen = false;
     std::uint64_t flushed = 0;  // bytes that flushes have taken from the buffer so far
-    unsigned char buffer[StreamBufferSize];
+    unsigned char buffer[PipeBlockSize];  // pages beyond the block in use are never touched
 };
 
 // The program's standard streams. Standard input is one buffered reader:

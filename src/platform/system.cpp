@@ -11,6 +11,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/error_output.h"
+#include "platform/local_zone.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -88,7 +89,7 @@ LocalTime read_local_clock() {
     std::time_t now = std::time(nullptr);
     std::tm fields{};
     LocalTime time;
-    if (localtime_r(&now, &fields) == nullptr)
+    if (!local_time(now, fields))
         return time;
     time.year = fields.tm_year + 1900;
     time.month = fields.tm_mon + 1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "platform/stream.h"
 #include "support/process.h"
 
 namespace {
@@ -106,26 +107,31 @@ TEST(HostileInput, AFifoIsReadToItsEndAcrossSlowWrites) {
     EXPECT_EQ(r.out, "AB\x1b[0;1;37;44mCD---");
 }
 
+// What the system lets a pipe hold at most, as an unprivileged user.
+std::size_t largest_pipe() {
+    std::string limit = read_file("/proc/sys/fs/pipe-max-size");
+    return limit.empty() ? 0 : std::stoul(limit);
+}
+
 // A reader of the pipe that takes the bytes slowly, in small pieces and
-// with pauses, and enlarges the pipe halfway, while zorve keeps converting:
-// what arrives is exactly what zorve writes to a file, however often it
-// had to wait for room in the pipe (no buffer of its reused too early).
+// with pauses, and where the system allows enlarges the pipe again halfway,
+// while zorve keeps converting: what arrives is exactly what zorve writes
+// to a file, however often it had to wait for room in the pipe (no buffer
+// of its reused too early). zorve has made the pipe hold 1 MiB, where the
+// system allows it, before it writes.
 TEST(HostileInput, ASlowReaderOfThePipeGetsExactlyTheConvertedBytes) {
     TempDir dir;
-    // The art of every corpus screen, without its trailer and with its 0
-    // bytes made blanks, so that the whole of it converts.
-    std::string ansi;
-    for (const std::string& file : corpus_files()) {
-        std::string art = read_file(file);
-        art = art.substr(0, art.find('\x1a'));
-        std::replace(art.begin(), art.end(), '\0', ' ');
-        ansi += art;
-    }
+    std::string ansi = corpus_art();
     while (ansi.size() < (3u << 20))
         ansi += ansi;
     write_file(dir.file("art.ans"), ansi);
     write_file(dir.file("art.bbs"), run_zorve({"-t", dir.file("art.ans")}).out);
-    for (const auto& [mode, input] : {std::pair{"-t", "art.ans"}, std::pair{"-o", "art.bbs"}}) {
+    // Made to hold 1 MiB, or as much as the system lets a user's pipe hold.
+    const std::size_t enlarged_to = std::min(PipeSize, largest_pipe());
+    const std::pair<const char*, const char*> runs[] = {
+        {"-t", "art.ans"}, {"-a", "art.ans"}, {"-o", "art.bbs"}, {"-e", "art.bbs"}, {"-d", "art.bbs"},
+    };
+    for (const auto& [mode, input] : runs) {
         ProcessResult to_file = run_zorve({mode, dir.file(input)}, {.stdout_path = dir.file("out")});
         ASSERT_EQ(to_file.status, 0) << mode;
         const std::string expected = read_file(dir.file("out"));
@@ -138,7 +144,8 @@ TEST(HostileInput, ASlowReaderOfThePipeGetsExactlyTheConvertedBytes) {
             dup2(pipe_fds[1], STDOUT_FILENO);
             close(pipe_fds[0]);
             close(pipe_fds[1]);
-            int null_fd = open("/dev/null", O_WRONLY);
+            int null_fd = open("/dev/null", O_RDWR);
+            dup2(null_fd, STDIN_FILENO);  // the keys of -d
             dup2(null_fd, STDERR_FILENO);
             std::string path = dir.file(input);
             execl(ZORVE_BINARY, ZORVE_BINARY, mode, path.c_str(), static_cast<char*>(nullptr));
@@ -152,12 +159,17 @@ TEST(HostileInput, ASlowReaderOfThePipeGetsExactlyTheConvertedBytes) {
             ssize_t n = read(pipe_fds[0], piece, sizeof piece);
             if (n <= 0)
                 break;
+            if (got.empty()) {
+                std::size_t size = static_cast<std::size_t>(fcntl(pipe_fds[0], F_GETPIPE_SZ));
+                EXPECT_GE(size, enlarged_to) << mode << ": the pipe zorve writes into";
+                EXPECT_LE(size, PipeSize) << mode << ": the pipe zorve writes into";
+            }
             got.append(piece, static_cast<std::size_t>(n));
             // A pause every 256 KiB or so keeps the pipe full for a while.
             if (got.size() % (256 * 1024) < sizeof piece)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (!enlarged && got.size() > expected.size() / 2) {
-                fcntl(pipe_fds[0], F_SETPIPE_SZ, 1 << 20);
+                fcntl(pipe_fds[0], F_SETPIPE_SZ, static_cast<int>(2 * PipeSize));
                 enlarged = true;
             }
         }

@@ -41,4 +41,23 @@ TEST(MessageOrder, OneFileGetsEachMessageInItsPlace) {
               Startup + "a\x1b[0" + Unsupported + "s\nsb\x1b[0" + Unsupported + "u\nuc");
 }
 
+// Into a pipe the output goes in larger blocks than into a file; a message
+// between them still stands where it was written, in a file and in a pipe.
+TEST(MessageOrder, OnePipeOrFileGetsEachMessageInItsPlaceAcrossBlocks) {
+    const std::string text(100000, 'x');
+    std::string input, expected = Startup;
+    for (int i = 0; i < 8; ++i) {
+        input += text + "\x1b[s";
+        expected += text + "\x1b[0" + Unsupported + "s\ns";
+    }
+    TempDir dir;
+    ProcessResult to_file = run_zorve({"-t"}, {.input = input, .stdout_path = dir.file("both"),
+                                               .merge_stderr = true});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_TRUE(read_file(dir.file("both")) == expected) << "into a file";
+    ProcessResult to_pipe = run_zorve({"-t"}, {.input = input, .merge_stderr = true});
+    EXPECT_EQ(to_pipe.status, 0);
+    EXPECT_TRUE(to_pipe.out == expected) << "into a pipe";
+}
+
 }  // namespace

@@ -84,7 +84,9 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
         fcntl(in_fd, F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
     bool out_open = true, err_open = true;
-    while (out_open || err_open) {
+    // Until the input is all written too: with both outputs in files the
+    // pipes of the two end at once.
+    while (out_open || err_open || in_fd >= 0) {
         pollfd fds[3];
         int n = 0;
         if (out_open)
@@ -123,6 +125,7 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
             }
         }
     }
+    bool hung = out_open || err_open || in_fd >= 0;
     if (in_fd >= 0)
         close(in_fd);
     if (held_open >= 0)
@@ -130,7 +133,7 @@ ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptio
     close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;
-    if (out_open || err_open)
+    if (hung)
         kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -168,6 +171,17 @@ std::vector<std::string> corpus_files() {
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string corpus_art() {
+    std::string ansi;
+    for (const std::string& file : corpus_files()) {
+        std::string art = read_file(file);
+        art = art.substr(0, art.find('\x1a'));
+        std::replace(art.begin(), art.end(), '\0', ' ');
+        ansi += art;
+    }
+    return ansi;
 }
 
 std::string nul_cut_message(unsigned long long offset) {

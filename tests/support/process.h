@@ -44,6 +44,10 @@ private:
 // The corpus of real ANSI art kept beside the tests, as paths.
 std::vector<std::string> corpus_files();
 
+// The art of every corpus screen, without its trailer and with its 0 bytes
+// made blanks, so that the whole of it converts: a stream of real codes.
+std::string corpus_art();
+
 // What zorve writes on standard error, after its start-up line, when a NUL
 // at the offset ended a conversion and art followed it.
 std::string nul_cut_message(unsigned long long offset);

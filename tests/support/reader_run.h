@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ansi_to_oansi/convert_ansi_to_oansi.h"
+#include "byte_path/processor_copies.h"
 #include "frame/mode.h"
 #include "platform/keyboard.h"
 #include "platform/stream.h"
@@ -37,6 +38,7 @@ enum class Messages : bool {
 template <typename Body>
 ReaderRun run_in_process(const std::string& keys, Body body, Messages messages = Messages::Captured) {
     reset_ansi_reader(TestAnsiReader);
+    decide_processor_copy();  // the copy of the fast loops that a long input takes
     Keyboard = KeyboardSettings{};  // the keys are the typed bytes below, read as buffered
     TypedKeys typed(keys);
     ReaderRun run;
