@@ -68,7 +68,9 @@ TEST(Encoding, AUtf8TerminalGetsThePipesBytesAsThePcDrawsThem) {
                                   "♂♀", "♫☼►◄↕‼¶§▬↨↑↓→", "∟↔▲▼"})
             EXPECT_NE(utf8.find(glyph), std::string::npos) << mode << ": " << glyph;
 
-        EXPECT_EQ(on_terminal("C", {mode, "art.bbs"}, dir.path()), pipe.err + pipe.out + reset) << mode;
+        // The C locale, and one of another character set, in either C library.
+        for (const char* raw : {"C", "de_DE.ISO-8859-1"})
+            EXPECT_EQ(on_terminal(raw, {mode, "art.bbs"}, dir.path()), pipe.err + pipe.out + reset) << mode << raw;
     }
 }
 
