@@ -54,10 +54,10 @@ bool note_sequence(ScanReport& report, std::uint64_t offset, const SequenceParam
 // all of it may lie in the buffer.
 void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, QuietSequences& quiet) {
     SequenceText text{};
-    if (buffered(in) >= 16) {
+    if (buffered(in) >= SequenceReadReach) {
         text = find_sequence_text(input_at(in));
         if (text.length != 0) {
-            if (const QuietSequence* seen = remembered_quiet(quiet, text)) {
+            if (const QuietSequence* seen = recall(quiet, text)) {
                 report.blink += seen->blink;
                 consume_input(in, text.length);
                 return;
@@ -70,7 +70,7 @@ void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, Qu
         return;
     std::uint64_t blink_before = report.blink;
     if (!note_sequence(report, offset, parameters, final_byte) && text.length != 0)
-        remember_quiet(quiet, text, report.blink - blink_before);
+        remember(quiet, text, QuietSequence{report.blink - blink_before});
 }
 
 void note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte) {
@@ -110,8 +110,8 @@ void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& qui
     const unsigned char* p = start;
     const unsigned char* const end = input_end(in);
     const std::uint64_t base = input_offset(in);
-    // A sequence's text may reach 18 bytes past the 64.
-    while (end - p >= 64 + 18) {
+    // A sequence's text is read from 2 bytes past its ESC.
+    while (end - p >= static_cast<std::ptrdiff_t>(64 + 2 + SequenceReadReach)) {
         const unsigned char* const w = p;
         std::uint64_t controls = mark_controls(w);
         unsigned from = 0;  // bytes of the window passed
@@ -124,7 +124,7 @@ void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& qui
             unsigned char b = w[at];
             if (b == ByteEscape && w[at + 1] == '[') {
                 SequenceText text = find_sequence_text(w + at + 2);
-                const QuietSequence* seen = text.length != 0 ? remembered_quiet(quiet, text) : nullptr;
+                const QuietSequence* seen = text.length != 0 ? recall(quiet, text) : nullptr;
                 if (seen == nullptr) {
                     from = at;
                     done = true;
@@ -171,8 +171,8 @@ void skip_text(InputStream& in) {
 }  // namespace
 
 void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
-    static QuietSequences quiet;
-    forget_quiet_sequences(quiet);
+    QuietSequences quiet;
+    forget_sequences(quiet);
     for (;;) {
         scan_windows(in, report, quiet);
         skip_text(in);

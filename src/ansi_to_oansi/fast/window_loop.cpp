@@ -1,13 +1,19 @@
-#include "ansi_to_oansi/window_loop.h"
+#include "ansi_to_oansi/fast/window_loop.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "ansi_to_oansi/control_sequence.h"
+#include "ansi_to_oansi/fast/packed_colour.h"
+#include "ansi_to_oansi/fast/sequence_text.h"
+#include "ansi_to_oansi/sequence_parameters.h"
+#include "ansi_to_oansi/substitute.h"
 #include "byte_path/bytes16.h"
+#include "byte_path/fixed_text.h"
+#include "byte_path/plain_bytes.h"
 #include "byte_path/processor_copies.h"
 #include "oansi/codes.h"
-#include "sauce/trailer.h"
 
 namespace {
 
@@ -23,10 +29,28 @@ inline WindowMarks mark_window(const unsigned char* w) {
     for (unsigned i = 0; i < 4; ++i) {
         Bytes16 bytes = load16(w + 16 * i);
         marks.control |= std::uint64_t{marked_bits(bytes < 32)} << (16 * i);
-        marks.parameter |= std::uint64_t{marked_bits(((bytes - '0') < 10) | (bytes == ';'))} << (16 * i);
+        marks.parameter |= std::uint64_t{marked_bits(parameter_bytes(bytes))} << (16 * i);
     }
     return marks;
 }
+
+// A window is the 64 bytes marked at once. It acts on the bytes below 32
+// among its first ActedOn, so that each code it acts on has all it reads at
+// hand: a sequence's text, read up to SequenceReadReach bytes from its
+// start, or TrailerDecisionBytes after a ^Z; no more than WindowNeeds bytes
+// are read from the window's start.
+constexpr unsigned WindowBytes = 64;
+constexpr unsigned ActedOn = 48;
+constexpr std::ptrdiff_t WindowNeeds = 96;
+static_assert((ActedOn - 1) + EscapeBracket + SequenceReadReach <= WindowNeeds);
+static_assert((ActedOn - 1) + 1 + TrailerDecisionBytes <= WindowNeeds);
+static_assert(WindowBytes <= WindowNeeds && ActedOn + 16 <= WindowBytes);
+
+// At most 3 bytes for each of the 64, MaxRememberedOutput for each
+// sequence (16 at most: each takes at least 3 bytes of the first 48), and
+// 16 bytes more past the output position.
+constexpr std::ptrdiff_t WindowRoom = 3 * WindowBytes + 16 * MaxRememberedOutput + 16;
+static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
 
 // Why the windows stopped, and the packed colour state they left.
 enum class StopAt : unsigned char {
@@ -39,9 +63,6 @@ struct Stop {
     StopAt at;
     unsigned colour;
 };
-
-// Bytes that a sequence text needs from its ESC: ESC "[" and 16 bytes.
-constexpr std::size_t SequenceRoom = 2 + 16;
 
 // The windows, with the positions and the packed colour state in locals:
 // copies runs of text (the bytes below 32 among them each by its text, a
@@ -58,19 +79,12 @@ constexpr std::size_t SequenceRoom = 2 + 16;
 BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, const TextByte& substitute,
                                       unsigned colour, ReplayCache& cache) {
     constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
-    constexpr std::uint16_t EscapeBracket = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
+    constexpr std::uint16_t EscapeBracketPair = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
     const unsigned char* const start = input_at(in);
     const unsigned char* p = start;
     const unsigned char* const end = input_end(in);
     unsigned char* q = reserve_output(StandardOutput, 0);
     unsigned char* room_end = output_end(StandardOutput);
-    // A window acts on the bytes below 32 among its first 48, reads up to 32
-    // bytes past its 64, and writes at most 3 bytes for each of its 64 and
-    // MaxRememberedOutput bytes a sequence, 16 sequences, and 16 bytes more
-    // past the output position.
-    constexpr unsigned ActedOn = 48;
-    constexpr std::ptrdiff_t WindowRoom = 3 * 64 + 16 * MaxRememberedOutput + 16;
-    static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
     auto make_room = [&] {
         if (room_end - q < WindowRoom) [[unlikely]] {
             commit_output(StandardOutput, q);
@@ -80,7 +94,7 @@ BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, c
         }
     };
     StopAt stop_at = StopAt::BufferEnd;
-    while (end - p >= 96) {
+    while (end - p >= WindowNeeds) {
         make_room();
         const unsigned char* const w = p;
         WindowMarks marks = mark_window(w);
@@ -94,7 +108,7 @@ BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, c
             q = copy_run(q, w + from, at - from);
             std::uint16_t pair;
             std::memcpy(&pair, w + at, sizeof pair);
-            if (pair != EscapeBracket) [[unlikely]] {
+            if (pair != EscapeBracketPair) [[unlikely]] {
                 if (const TextByte& text = texts[w[at]]; text.length != 0) {
                     q = store_fixed_text(q, text);
                     from = at + 1;
@@ -108,9 +122,7 @@ BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, c
                     from = at + 2;
                     continue;
                 }
-                // A ^Z is a character where the bytes after it, at hand
-                // here, begin no trailer.
-                if (w[at] == ByteSubstitute && !begins_trailer(w + at + 1)) {
+                if (w[at] == ByteSubstitute && !trailer_follows(w + at + 1, TrailerDecisionBytes)) {
                     q = store_fixed_text(q, substitute);
                     from = at + 1;
                     continue;
@@ -121,48 +133,37 @@ BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, c
                 break;
             }
             // The text: up to the first byte that is no digit or ";" (the
-            // bytes past the 64 count as digits), and at most 16 bytes. Only
-            // a whole sequence can match a remembered text: a text cut short
-            // ends in a digit or ";", and one whose final byte is below 32
-            // ends in a byte that no remembered text ends in.
-            unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << 15) + 1;
-            SequenceText text = sequence_text_at(w + at + 2, length);
-            const RememberedSequence* found = remembered(cache, text);
+            // byte past the 64 counts as one), and at most MaxSequenceText
+            // bytes. Only a whole sequence can match a remembered text: a
+            // text cut short ends in a digit or ";", and one whose final
+            // byte is below 32 ends in a byte that no remembered text ends in.
+            unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << (MaxSequenceText - 1)) + 1;
+            SequenceText text = remembered_text_at(w + at + 2, length);
+            const Replay* found = recall(cache.memo, text);
             if (found == nullptr) [[unlikely]] {
-                // New: the plain translation, then on with the window. The
-                // text is the sequence's own where it ends in a final byte
-                // from 32 up.
-                commit_output(StandardOutput, q);
-                consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
+                // New: the text is the sequence's own where it ends in a
+                // final byte from 32 up; else the reader's loop takes it.
                 unsigned char last = w[at + 1 + length];
-                bool own = !is_parameter_byte(last) && last >= 32;
-                unsigned after = translate_and_remember_packed(in, own ? length : 0, colour, cache);
-                if (after == NotTranslated) {
-                    q = reserve_output(StandardOutput, 0);
-                    room_end = output_end(StandardOutput);
+                if (is_parameter_byte(last) || last < 32) {
                     from = at;
                     done = true;
                     stop_at = StopAt::Byte;
                     break;
                 }
-                colour = after;
+                commit_output(StandardOutput, q);
+                consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
+                colour = translate_and_remember(in, length, colour, cache);
                 from = static_cast<unsigned>(input_at(in) - w);
                 q = reserve_output(StandardOutput, 0);
                 room_end = output_end(StandardOutput);
                 make_room();
                 continue;
             }
-            const RememberedSequence& slot = *found;
-            if (slot.is_colour) [[likely]] {
-                colour = (colour & slot.change.keep) | slot.change.set;
-                q = store_colour_code(q, colour);
-            } else {
-                q = store_translation(q, slot);
-            }
+            q = replay(q, *found, colour);
             from = at + 2 + length;
         }
         if (!done && from < ActedOn) {
-            // No byte below 32 in the rest of the first 48.
+            // No byte below 32 in the rest of the first ActedOn.
             q = copy_run(q, w + from, ActedOn - from);
             from = ActedOn;
         }
@@ -180,48 +181,41 @@ BYTE_PATH_COPIES(Stop, replay_windows, replay_windows_in, ,
                   ReplayCache& cache),
                  (in, texts, substitute, colour, cache))
 
-bool at_escape_bracket(const InputStream& in) {
-    return buffered(in) >= SequenceRoom && input_at(in)[0] == ByteEscape && input_at(in)[1] == '[';
-}
-
-// At ESC "[", with SequenceRoom bytes buffered: replays the sequence when
-// the cache remembers it. For the last bytes of a buffer, where the windows
-// no longer fit.
-bool replay_remembered(InputStream& in, ColourState& colour, const ReplayCache& cache) {
-    SequenceText text = find_sequence_text(input_at(in) + 2);
+// At ESC "[" with SequenceRoom bytes buffered, in the last bytes of a
+// buffer, where the windows no longer fit: the sequence replayed or, where
+// the cache can hold it, translated and remembered. False where it cannot:
+// the reader's loop takes it.
+bool replay_or_remember(InputStream& in, unsigned& colour, ReplayCache& cache) {
+    if (buffered(in) < SequenceRoom || input_at(in)[0] != ByteEscape || input_at(in)[1] != '[')
+        return false;
+    SequenceText text = find_sequence_text(input_at(in) + EscapeBracket);
     if (text.length == 0)
         return false;
-    const RememberedSequence* slot = remembered(cache, text);
-    if (slot == nullptr)
-        return false;
-    consume_input(in, 2 + text.length);
-    unsigned char* q = reserve_output(StandardOutput, MaxRememberedOutput + 16);
-    if (slot->is_colour) {
-        unsigned packed = (pack_colour(colour) & slot->change.keep) | slot->change.set;
-        colour = unpack_colour(packed);
-        q = store_colour_code(q, packed);
-    } else {
-        q = store_translation(q, *slot);
+    const Replay* found = recall(cache.memo, text);
+    if (found == nullptr) {
+        colour = translate_and_remember(in, text.length, colour, cache);
+        return true;
     }
-    commit_output(StandardOutput, q);
+    consume_input(in, EscapeBracket + text.length);
+    unsigned char* q = reserve_output(StandardOutput, MaxRememberedOutput + 16);
+    commit_output(StandardOutput, replay(q, *found, colour));
     return true;
 }
 
 }  // namespace
 
-void copy_plain_and_remembered(InputStream& in, const PlainBytes& plain, const TextBytes& texts,
-                               const TextByte& substitute, ColourState& colour, ReplayCache& cache) {
+void copy_plain_and_remembered(InputStream& in, const TextOfMode& text, ColourState& colour, ReplayCache& cache) {
     prepare_replay_cache(cache);
+    unsigned packed = pack_colour(colour);
     for (;;) {
-        Stop stop = replay_windows(in, texts, substitute, pack_colour(colour), cache);
-        colour = unpack_colour(stop.colour);
+        Stop stop = replay_windows(in, text.texts, text.substitute, packed, cache);
+        packed = stop.colour;
         if (stop.at == StopAt::Byte)
-            return;
+            break;
         // The sequences that still fit whole, one at a time.
-        copy_plain_bytes(in, StandardOutput, plain);
-        if (!at_escape_bracket(in))
-            return;
-        if (!replay_remembered(in, colour, cache) && !translate_and_remember(in, colour, cache))
-            return;
+        copy_plain_bytes(in, StandardOutput, text.plain);
+        if (!replay_or_remember(in, packed, cache))
+            break;
     }
+    colour = UnpackedColours[packed];
 }
