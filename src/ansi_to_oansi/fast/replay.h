@@ -58,9 +58,6 @@ inline void prepare_replay_cache(ReplayCache& cache) {
         reset_replay_cache(cache);
 }
 
-// ESC "[", before a sequence text.
-constexpr std::size_t EscapeBracket = 2;
-
 // The bytes that translate_and_remember needs buffered from the ESC.
 constexpr std::size_t SequenceRoom = EscapeBracket + SequenceReadReach;
 

@@ -12,6 +12,9 @@
 
 #include "byte_path/bytes16.h"
 
+// ESC "[", before the text.
+constexpr std::size_t EscapeBracket = 2;
+
 // The longest text taken: 16 bytes, the final byte among them.
 constexpr unsigned MaxSequenceText = 16;
 

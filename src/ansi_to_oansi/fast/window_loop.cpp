@@ -1,12 +1,12 @@
 #include "ansi_to_oansi/fast/window_loop.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "ansi_to_oansi/control_sequence.h"
 #include "ansi_to_oansi/fast/packed_colour.h"
+#include "ansi_to_oansi/fast/sequence_memo.h"
 #include "ansi_to_oansi/fast/sequence_text.h"
+#include "ansi_to_oansi/fast/windows.h"
 #include "ansi_to_oansi/sequence_parameters.h"
 #include "ansi_to_oansi/substitute.h"
 #include "byte_path/bytes16.h"
@@ -17,40 +17,90 @@
 
 namespace {
 
-// Where in 64 bytes a byte below 32 stands (the bytes that may end a
-// plain run) and where a digit or ";" does (the bytes that go on a sequence).
-struct WindowMarks {
-    std::uint64_t control;
-    std::uint64_t parameter;
-};
-
-inline WindowMarks mark_window(const unsigned char* w) {
-    WindowMarks marks{0, 0};
-    for (unsigned i = 0; i < 4; ++i) {
-        Bytes16 bytes = load16(w + 16 * i);
-        marks.control |= std::uint64_t{marked_bits(bytes < 32)} << (16 * i);
-        marks.parameter |= std::uint64_t{marked_bits(parameter_bytes(bytes))} << (16 * i);
-    }
-    return marks;
-}
-
-// A window is the 64 bytes marked at once. It acts on the bytes below 32
-// among its first ActedOn, so that each code it acts on has all it reads at
-// hand: a sequence's text, read up to SequenceReadReach bytes from its
-// start, or TrailerDecisionBytes after a ^Z; no more than WindowNeeds bytes
-// are read from the window's start.
-constexpr unsigned WindowBytes = 64;
-constexpr unsigned ActedOn = 48;
-constexpr std::ptrdiff_t WindowNeeds = 96;
-static_assert((ActedOn - 1) + EscapeBracket + SequenceReadReach <= WindowNeeds);
-static_assert((ActedOn - 1) + 1 + TrailerDecisionBytes <= WindowNeeds);
-static_assert(WindowBytes <= WindowNeeds && ActedOn + 16 <= WindowBytes);
+// What the window loop reads from a byte it acts on: a sequence's text,
+// and the bytes after a ^Z.
+static_assert(EscapeBracket + SequenceReadReach <= WindowReach);
+static_assert(1 + TrailerDecisionBytes <= WindowReach);
 
 // At most 3 bytes for each of the 64, MaxRememberedOutput for each
-// sequence (16 at most: each takes at least 3 bytes of the first 48), and
-// 16 bytes more past the output position.
+// sequence (16 at most: each takes at least 3 bytes of the first
+// WindowActedOn), and 16 bytes more past the output position.
 constexpr std::ptrdiff_t WindowRoom = 3 * WindowBytes + 16 * MaxRememberedOutput + 16;
 static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
+
+// The window loop's steps (windows.h), with the output position and the
+// packed colour state in members that stay in registers: copies runs of
+// text (the bytes below 32 among them each by its text, a lone ESC with the
+// byte after it, a ^Z that begins no trailer) and replays remembered
+// sequences, translating and remembering the others by the plain
+// translation where the cache can hold them, and flushing the output
+// buffer when it is nearly full. As a remembered sequence's final byte is
+// never below 32, where the next one stands does not wait for the end of
+// the sequence before it, so the work on one sequence overlaps the work on
+// the next.
+struct Replayer {
+    InputStream& in;
+    const TextBytes& texts;
+    const TextByte& substitute;
+    unsigned colour;  // packed
+    ReplayCache& cache;
+    unsigned char* q;
+    unsigned char* room_end;
+
+    void window() {
+        if (room_end - q < WindowRoom) [[unlikely]] {
+            commit_output(StandardOutput, q);
+            flush_output(StandardOutput);
+            q = reserve_output(StandardOutput, WindowRoom);
+            room_end = output_end(StandardOutput);
+        }
+    }
+
+    void text(const unsigned char* from, unsigned size) { q = copy_run(q, from, size); }
+
+    unsigned control(const unsigned char* at) {
+        if (const TextByte& text = texts[*at]; text.length != 0) {
+            q = store_fixed_text(q, text);
+            return 1;
+        }
+        // A lone ESC (the one byte without a text that is not the end)
+        // takes the byte after it along, unless the reader's loop has to
+        // act on that one.
+        if (*at == ByteEscape && at[1] >= 32) {
+            q = store_lone_escape(q, at[1]);
+            return 2;
+        }
+        if (*at == ByteSubstitute && !trailer_follows(at + 1, TrailerDecisionBytes)) {
+            q = store_fixed_text(q, substitute);
+            return 1;
+        }
+        return 0;
+    }
+
+    // Only a whole sequence can match a remembered text: a text cut short
+    // ends in a digit or ";", and one whose final byte is below 32 ends in a
+    // byte that no remembered text ends in.
+    unsigned sequence(const unsigned char* at, unsigned length) {
+        SequenceText text = remembered_text_at(at + EscapeBracket, length);
+        const Replay* found = recall(cache.memo, text);
+        if (found == nullptr) [[unlikely]] {
+            // New: the text is the sequence's own where it ends in a final
+            // byte from 32 up; else the reader's loop takes it.
+            unsigned char last = at[EscapeBracket + length - 1];
+            if (is_parameter_byte(last) || last < 32)
+                return 0;
+            commit_output(StandardOutput, q);
+            consume_input(in, static_cast<std::size_t>(at - input_at(in)));
+            colour = translate_and_remember(in, length, colour, cache);
+            q = reserve_output(StandardOutput, 0);
+            room_end = output_end(StandardOutput);
+            window();
+            return static_cast<unsigned>(EscapeBracket + length);
+        }
+        q = replay(q, *found, colour);
+        return static_cast<unsigned>(EscapeBracket + length);
+    }
+};
 
 // Why the windows stopped, and the packed colour state they left.
 enum class StopAt : unsigned char {
@@ -64,116 +114,16 @@ struct Stop {
     unsigned colour;
 };
 
-// The windows, with the positions and the packed colour state in locals:
-// copies runs of text (the bytes below 32 among them each by its text, a
-// lone ESC with the byte after it, a ^Z that begins no trailer) and replays
-// remembered sequences, translating and remembering the others by the plain
-// translation where the cache can hold them, and flushing the output buffer
-// when it is nearly full. It takes the bytes below 32 one by one off a set
-// of bits; as a remembered sequence's final byte is never below 32, where
-// the next one stands does not wait for the end of the sequence before it,
-// so the work on one sequence overlaps the work on the next.
-//
 // Built in copies for the processors (byte_path/processor_copies.h). The
 // colour state comes and goes packed, so that it stays in a register here.
 BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, const TextByte& substitute,
                                       unsigned colour, ReplayCache& cache) {
-    constexpr unsigned char EscapeBracketBytes[2] = {ByteEscape, '['};
-    constexpr std::uint16_t EscapeBracketPair = std::bit_cast<std::uint16_t>(EscapeBracketBytes);
-    const unsigned char* const start = input_at(in);
-    const unsigned char* p = start;
-    const unsigned char* const end = input_end(in);
     unsigned char* q = reserve_output(StandardOutput, 0);
-    unsigned char* room_end = output_end(StandardOutput);
-    auto make_room = [&] {
-        if (room_end - q < WindowRoom) [[unlikely]] {
-            commit_output(StandardOutput, q);
-            flush_output(StandardOutput);
-            q = reserve_output(StandardOutput, WindowRoom);
-            room_end = output_end(StandardOutput);
-        }
-    };
-    StopAt stop_at = StopAt::BufferEnd;
-    while (end - p >= WindowNeeds) {
-        make_room();
-        const unsigned char* const w = p;
-        WindowMarks marks = mark_window(w);
-        std::uint64_t controls = marks.control & ((std::uint64_t{1} << ActedOn) - 1);
-        const std::uint64_t finals = ~marks.parameter;
-        unsigned from = 0;  // where the plain bytes go on
-        bool done = false;
-        while (controls != 0) {
-            unsigned at = first_set(controls);
-            controls &= controls - 1;
-            q = copy_run(q, w + from, at - from);
-            std::uint16_t pair;
-            std::memcpy(&pair, w + at, sizeof pair);
-            if (pair != EscapeBracketPair) [[unlikely]] {
-                if (const TextByte& text = texts[w[at]]; text.length != 0) {
-                    q = store_fixed_text(q, text);
-                    from = at + 1;
-                    continue;
-                }
-                // A lone ESC (the one byte without a text that is not the
-                // end) takes the byte after it along, unless the reader's
-                // loop has to act on that one.
-                if (w[at] == ByteEscape && w[at + 1] >= 32) {
-                    q = store_lone_escape(q, w[at + 1]);
-                    from = at + 2;
-                    continue;
-                }
-                if (w[at] == ByteSubstitute && !trailer_follows(w + at + 1, TrailerDecisionBytes)) {
-                    q = store_fixed_text(q, substitute);
-                    from = at + 1;
-                    continue;
-                }
-                from = at;
-                done = true;
-                stop_at = StopAt::Byte;
-                break;
-            }
-            // The text: up to the first byte that is no digit or ";" (the
-            // byte past the 64 counts as one), and at most MaxSequenceText
-            // bytes. Only a whole sequence can match a remembered text: a
-            // text cut short ends in a digit or ";", and one whose final
-            // byte is below 32 ends in a byte that no remembered text ends in.
-            unsigned length = first_set((finals >> (at + 2)) | std::uint64_t{1} << (MaxSequenceText - 1)) + 1;
-            SequenceText text = remembered_text_at(w + at + 2, length);
-            const Replay* found = recall(cache.memo, text);
-            if (found == nullptr) [[unlikely]] {
-                // New: the text is the sequence's own where it ends in a
-                // final byte from 32 up; else the reader's loop takes it.
-                unsigned char last = w[at + 1 + length];
-                if (is_parameter_byte(last) || last < 32) {
-                    from = at;
-                    done = true;
-                    stop_at = StopAt::Byte;
-                    break;
-                }
-                commit_output(StandardOutput, q);
-                consume_input(in, static_cast<std::size_t>(w + at - input_at(in)));
-                colour = translate_and_remember(in, length, colour, cache);
-                from = static_cast<unsigned>(input_at(in) - w);
-                q = reserve_output(StandardOutput, 0);
-                room_end = output_end(StandardOutput);
-                make_room();
-                continue;
-            }
-            q = replay(q, *found, colour);
-            from = at + 2 + length;
-        }
-        if (!done && from < ActedOn) {
-            // No byte below 32 in the rest of the first ActedOn.
-            q = copy_run(q, w + from, ActedOn - from);
-            from = ActedOn;
-        }
-        p = w + from;
-        if (done)
-            break;
-    }
-    commit_output(StandardOutput, q);
-    consume_input(in, static_cast<std::size_t>(p - input_at(in)));
-    return Stop{stop_at, colour};
+    Replayer replayer{in, texts, substitute, colour, cache, q, output_end(StandardOutput)};
+    WalkEnd walked = walk_windows(input_at(in), input_end(in), replayer);
+    commit_output(StandardOutput, replayer.q);
+    consume_input(in, static_cast<std::size_t>(walked.at - input_at(in)));
+    return Stop{walked.stopped ? StopAt::Byte : StopAt::BufferEnd, replayer.colour};
 }
 
 BYTE_PATH_COPIES(Stop, replay_windows, replay_windows_in, ,
