@@ -29,15 +29,13 @@ constexpr std::ptrdiff_t WindowRoom = 3 * WindowBytes + 16 * MaxRememberedOutput
 static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
 
 // The window loop's steps (windows.h), with the output position and the
-// packed colour state in members that stay in registers: copies runs of
-// text (the bytes below 32 among them each by its text, a lone ESC with the
-// byte after it, a ^Z that begins no trailer) and replays remembered
-// sequences, translating and remembering the others by the plain
-// translation where the cache can hold them, and flushing the output
-// buffer when it is nearly full. As a remembered sequence's final byte is
-// never below 32, where the next one stands does not wait for the end of
-// the sequence before it, so the work on one sequence overlaps the work on
-// the next.
+// packed colour state as members: copies runs of text (the bytes below 32
+// among them each by its text, a lone ESC with the byte after it, a ^Z that
+// begins no trailer) and replays remembered sequences, translating and
+// remembering the others by the plain translation where the cache can hold
+// them, and flushing the output buffer when it is nearly full. What a step
+// takes holds no byte below 32 but a control's first, as the walk needs: a
+// remembered or new sequence taken here ends in a final byte from 32 up.
 struct Replayer {
     InputStream& in;
     const TextBytes& texts;
@@ -115,7 +113,7 @@ struct Stop {
 };
 
 // Built in copies for the processors (byte_path/processor_copies.h). The
-// colour state comes and goes packed, so that it stays in a register here.
+// colour state comes and goes packed.
 BYTE_PATH_BODY Stop replay_windows_in(InputStream& in, const TextBytes& texts, const TextByte& substitute,
                                       unsigned colour, ReplayCache& cache) {
     unsigned char* q = reserve_output(StandardOutput, 0);
