@@ -18,8 +18,6 @@ void echo_unsupported(const SequenceParameters& parameters, unsigned char final_
     put(final_byte);
 }
 
-constexpr ColourCodes CodesOfColours = make_colour_codes();
-
 constexpr char CursorUp[] = {CodeVideo, VideoUp, 0};
 constexpr char CursorDown[] = {CodeVideo, VideoDown, 0};
 constexpr char CursorRight[] = {CodeVideo, VideoRight, 0};
@@ -30,9 +28,8 @@ constexpr char CursorLeft[] = {CodeVideo, VideoLeft, 0};
 void translate_control_sequence(InputStream& in, ColourState& colour) {
     SequenceParameters parameters;
     unsigned char final_byte = 0;
-    ColourChange change;
     if (read_control_sequence(in, parameters, final_byte))
-        act_on_sequence(colour, parameters, final_byte, change);
+        act_on_sequence(colour, parameters, final_byte);
 }
 
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {
@@ -50,8 +47,7 @@ bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsi
     }
 }
 
-SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters, unsigned char final_byte,
-                               ColourChange& change) {
+SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& parameters, unsigned char final_byte) {
     auto first = static_cast<std::uint16_t>(parameters.values[0]);
     switch (sequence_action(final_byte)) {
     case SequenceAction::CursorUp: write_repeated(CursorUp, first, 1); return SequenceEffect::Fixed;
@@ -64,8 +60,7 @@ SequenceEffect act_on_sequence(ColourState& colour, const SequenceParameters& pa
         put(CodeVideo);
         put(VideoClearToEnd);
         return SequenceEffect::Fixed;
-    case SequenceAction::Colour:
-        return translate_colour(colour, parameters, change) ? SequenceEffect::Colour : SequenceEffect::ColourValues;
+    case SequenceAction::Colour: translate_colour(colour, parameters); return SequenceEffect::Colour;
     case SequenceAction::KeyboardReassignment:
         report("Keyboard reassignment removed\n");
         return SequenceEffect::Reported;
@@ -97,11 +92,11 @@ void write_repeated(const char* text, std::uint16_t count, std::uint16_t default
         put_bytes(StandardOutput, text, size);
 }
 
-bool translate_colour(ColourState& colour, const SequenceParameters& parameters, ColourChange& change) {
-    bool one_change = apply_colour_values(colour, parameters, change);
+void translate_colour(ColourState& colour, const SequenceParameters& parameters) {
+    for (int i = 0; i < parameters.count; ++i)
+        apply_colour_value(colour, static_cast<std::uint16_t>(parameters.values[i]));
     unsigned char* q = reserve_output(StandardOutput, StoredSize<7>);
-    commit_output(StandardOutput, store_fixed_text(q, CodesOfColours[pack_colour(colour)]));
-    return one_change;
+    commit_output(StandardOutput, store_fixed_text(q, colour_code(colour)));
 }
 
 void translate_cursor_position(const SequenceParameters& parameters) {

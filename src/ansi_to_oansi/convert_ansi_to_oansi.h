@@ -1,8 +1,10 @@
-// Modes -t and -a: Ansi text in, oAnsi out.
+// Modes -t and -a: Ansi text in, oAnsi out. The one entry point of the Ansi
+// reader, where its plain definition (ansi_loop.h, control_sequence.h) and
+// its fast path (fast/) meet.
 #pragma once
 
-#include "ansi_to_oansi/control_sequence.h"
-#include "ansi_to_oansi/replay.h"
+#include "ansi_to_oansi/colour_state.h"
+#include "ansi_to_oansi/fast/replay.h"
 #include "byte_path/next_code.h"
 #include "platform/stream.h"
 

@@ -61,3 +61,22 @@ constexpr auto ActedOn = table_by_byte([](unsigned char b) {
 // The bytes that stay as they are, for the runs copied in one go.
 template <const TextBytes& Texts>
 constexpr PlainBytes UnchangedBytes = plain_bytes_except<text_bytes_detail::ActedOn<Texts>>();
+
+inline constexpr PlainBytes TranslatedPlain = UnchangedBytes<TranslatedText>;
+inline constexpr PlainBytes GuardedPlain = UnchangedBytes<GuardedText>;
+inline constexpr TextByte TranslatedSubstitute = character_text(ByteSubstitute, false);
+inline constexpr TextByte GuardedSubstitute = character_text(ByteSubstitute, true);
+
+// The text of one mode: what each byte becomes, the bytes that stay as they
+// are, and the character that a ^Z beginning no trailer becomes.
+struct TextOfMode {
+    const TextBytes& texts;
+    const PlainBytes& plain;
+    const TextByte& substitute;
+};
+
+inline constexpr TextOfMode TranslatedMode{TranslatedText, TranslatedPlain, TranslatedSubstitute};
+inline constexpr TextOfMode GuardedMode{GuardedText, GuardedPlain, GuardedSubstitute};
+
+// guarded: mode -a; else -t.
+constexpr const TextOfMode& text_of_mode(bool guarded) { return guarded ? GuardedMode : TranslatedMode; }

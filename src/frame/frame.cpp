@@ -22,10 +22,10 @@ static AnsiReaderState AnsiReader;
 // a time unless it is the input itself, a key at a time on a terminal (a
 // typed character on a UTF-8 one); the preview at a terminal waits for
 // single key presses; the terminal is left as it was found.
-static void start_screen_session(const InputStream& input) {
+static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.shares_input = &input == &StandardInput;
     start_terminal_session(StandardOutput.is_terminal);
-    Keyboard.key_presses = Mode == OperatingMode::OansiToDisplay && !Keyboard.shares_input &&
+    Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && !Keyboard.shares_input &&
                            keyboard_is_terminal();
     Keyboard.typed_keys = !Keyboard.shares_input && keyboard_is_terminal();
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
@@ -63,11 +63,11 @@ void run_frame(int argc, const char* const* argv) {
     CommandLine line = parse_command_line(argc, argv);
     if (line.show_usage)
         fail_run(1, "%s", UsageText);
-    Mode = line.mode;
+    const OperatingMode mode = line.mode;
 
     InputStream* input = &StandardInput;
     if (line.file_name == nullptr) {
-        if (Mode == OperatingMode::RunOansi)
+        if (mode == OperatingMode::RunOansi)
             fail_run(1, "-r needs a filename\n");
     } else {
         if (!open_input_file(FileInput, line.file_name))
@@ -75,10 +75,10 @@ void run_frame(int argc, const char* const* argv) {
         input = &FileInput;
     }
     input->errors_end_run = true;
-    if (Mode == OperatingMode::OansiToDisplay || Mode == OperatingMode::RunOansi)
-        start_screen_session(*input);
+    if (mode == OperatingMode::OansiToDisplay || mode == OperatingMode::RunOansi)
+        start_screen_session(mode, *input);
 
-    ReaderStop stop = run_converter(Mode, *input, AnsiReader);
+    ReaderStop stop = run_converter(mode, *input, AnsiReader);
     // Stored board files end at a 0 byte; a picture cut by one is no success.
     if (nul_left_art_out(stop))
         fail_run(1, "zorve: conversion ended at a NUL byte at offset %llu; the rest of the input was not converted\n",

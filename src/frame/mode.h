@@ -1,4 +1,5 @@
-// The operating mode chosen by the switch; set once, before the converter runs.
+// The operating mode chosen by the switch, once, before the converter runs:
+// a local of the frame, which hands each converter what it needs of it.
 #pragma once
 
 enum class OperatingMode : unsigned char {
@@ -9,5 +10,3 @@ enum class OperatingMode : unsigned char {
     OansiToDisplay = 4,      // -d
     RunOansi = 5,            // -r
 };
-
-extern OperatingMode Mode;

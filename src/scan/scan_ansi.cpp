@@ -1,6 +1,8 @@
 #include "scan/scan_ansi.h"
 
 #include "ansi_to_oansi/control_sequence.h"
+#include "ansi_to_oansi/fast/sequence_text.h"
+#include "ansi_to_oansi/fast/windows.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
 #include "sauce/padding.h"
@@ -54,10 +56,10 @@ bool note_sequence(ScanReport& report, std::uint64_t offset, const SequenceParam
 // all of it may lie in the buffer.
 void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, QuietSequences& quiet) {
     SequenceText text{};
-    if (buffered(in) >= 16) {
+    if (buffered(in) >= SequenceReadReach) {
         text = find_sequence_text(input_at(in));
         if (text.length != 0) {
-            if (const QuietSequence* seen = remembered_quiet(quiet, text)) {
+            if (const QuietSequence* seen = recall(quiet, text)) {
                 report.blink += seen->blink;
                 consume_input(in, text.length);
                 return;
@@ -70,7 +72,7 @@ void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, Qu
         return;
     std::uint64_t blink_before = report.blink;
     if (!note_sequence(report, offset, parameters, final_byte) && text.length != 0)
-        remember_quiet(quiet, text, report.blink - blink_before);
+        remember(quiet, text, QuietSequence{report.blink - blink_before});
 }
 
 void note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte) {
@@ -99,57 +101,48 @@ void scan_after_nul(InputStream& in, const char* name, ScanReport& report) {
     }
 }
 
-// The fast part of the scan, 64 bytes of the buffer at a time with the
-// bytes below 32 among them marked at once (the byte path's mark_controls):
-// passes the text, the control bytes that are no codes (line ends), and the
-// remembered sequences, and notes the control bytes drawn as characters;
-// returns at any other byte (ESC of a sequence not remembered, a lone ESC,
-// ^Z, 0) or near the end of the buffer, leaving it to the scan's loop.
-void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet) {
-    const unsigned char* const start = input_at(in);
-    const unsigned char* p = start;
-    const unsigned char* const end = input_end(in);
-    const std::uint64_t base = input_offset(in);
-    // A sequence's text may reach 18 bytes past the 64.
-    while (end - p >= 64 + 18) {
-        const unsigned char* const w = p;
-        std::uint64_t controls = mark_controls(w);
-        unsigned from = 0;  // bytes of the window passed
-        bool done = false;
-        while (controls != 0) {
-            unsigned at = first_set(controls);
-            controls &= controls - 1;
-            if (at < from)
-                continue;  // inside a sequence passed over
-            unsigned char b = w[at];
-            if (b == ByteEscape && w[at + 1] == '[') {
-                SequenceText text = find_sequence_text(w + at + 2);
-                const QuietSequence* seen = text.length != 0 ? remembered_quiet(quiet, text) : nullptr;
-                if (seen == nullptr) {
-                    from = at;
-                    done = true;
-                    break;
-                }
-                report.blink += seen->blink;
-                from = at + 2 + text.length;
-                continue;
-            }
-            if (b == 0 || b == ByteEscape || b == ByteSubstitute) {
-                from = at;
-                done = true;
-                break;
-            }
-            if (GlyphKinds[b] != GlyphKind::None) {
-                report.glyphs[static_cast<int>(GlyphKinds[b])].add(base + static_cast<std::uint64_t>(w + at - start));
-                ++report.glyph_bytes[b];
-            }
-            from = at + 1;
+// The fast part of the scan, the walk of the Ansi reader's fast paths over
+// the buffer (ansi_to_oansi/fast/windows.h): passes the text, the control
+// bytes that are no codes (line ends), and the remembered sequences, and
+// notes the control bytes drawn as characters; stops at any other byte (ESC
+// of a sequence not remembered, a lone ESC, ^Z, 0) or near the end of the
+// buffer, leaving it to the scan's loop.
+static_assert(EscapeBracket + SequenceReadReach <= WindowReach);
+
+struct QuietWalker {
+    ScanReport& report;
+    const QuietSequences& quiet;
+    std::uint64_t offset_of_start;  // of the buffered bytes at `start`
+    const unsigned char* start;
+
+    void window() {}
+    void text(const unsigned char*, unsigned) {}
+
+    unsigned control(const unsigned char* at) {
+        unsigned char b = *at;
+        if (b == 0 || b == ByteEscape || b == ByteSubstitute)
+            return 0;
+        if (GlyphKinds[b] != GlyphKind::None) {
+            std::uint64_t offset = offset_of_start + static_cast<std::uint64_t>(at - start);
+            report.glyphs[static_cast<int>(GlyphKinds[b])].add(offset);
+            ++report.glyph_bytes[b];
         }
-        p = w + (done || from > 64 ? from : 64);
-        if (done)
-            break;
+        return 1;
     }
-    consume_input(in, static_cast<std::size_t>(p - start));
+
+    unsigned sequence(const unsigned char* at, unsigned length) {
+        const QuietSequence* seen = recall(quiet, sequence_text_at(at + EscapeBracket, length));
+        if (seen == nullptr)
+            return 0;
+        report.blink += seen->blink;
+        return static_cast<unsigned>(EscapeBracket + length);
+    }
+};
+
+void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet) {
+    QuietWalker walker{report, quiet, input_offset(in), input_at(in)};
+    WalkEnd walked = walk_windows(input_at(in), input_end(in), walker);
+    consume_input(in, static_cast<std::size_t>(walked.at - input_at(in)));
 }
 
 // Passes the buffered bytes from 32 up, sixteen at a time.
@@ -171,8 +164,8 @@ void skip_text(InputStream& in) {
 }  // namespace
 
 void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
-    static QuietSequences quiet;
-    forget_quiet_sequences(quiet);
+    QuietSequences quiet;
+    forget_sequences(quiet);
     for (;;) {
         scan_windows(in, report, quiet);
         skip_text(in);

@@ -63,3 +63,12 @@ ReaderRun run_reader(OperatingMode mode, const std::string& input, const std::st
 // With no file named: the input is standard input itself, so that every key
 // read takes the next byte of it.
 ReaderRun run_reader_on_standard_input(OperatingMode mode, const std::string& input);
+
+// The first plain Ansi reader (plain_ansi_reader.h) on bytes in memory, as
+// run_reader runs the real one: -a where guarded, else -t.
+ReaderRun run_plain_ansi_reader(bool guarded, const std::string& input);
+
+// Whether two runs wrote the same, byte for byte, on both streams, and
+// stopped at the same 0 byte; where not, which stream differs first and at
+// which offset, with the bytes around it, instead of the whole streams.
+testing::AssertionResult same_run(const ReaderRun& run, const ReaderRun& expected);

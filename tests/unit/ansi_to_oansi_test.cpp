@@ -1,4 +1,6 @@
 // The Ansi reader of modes -t and -a, run in-process on memory streams.
+// Each case is also run where the reader's fast path takes it, against the
+// first plain reader (plain_ansi_reader.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,10 +19,31 @@ struct Case {
 
 ReaderRun convert(const std::string& input, OperatingMode mode) { return run_reader(mode, input); }
 
+// Plain text to put a case among: more than the 96 bytes that the fast
+// path's windows need, in two lengths, so that the case stands at two places
+// of a window.
+const std::string Padding(100, 'x');
+const std::string LongerPadding(131, 'y');
+
+// The input where the fast path sees it: after plain text and with plain
+// text after it, and twice, so that the second time a sequence is one met
+// before. Its bytes mean something else there (a sequence cut off by the
+// end of the input goes on into the text after it), so the run is held to
+// the plain reader, not to the case.
+void check_fast_path(const Case& c, OperatingMode mode) {
+    bool guarded = mode == OperatingMode::AnsiToOansiGuarded;
+    for (const std::string* pad : {&Padding, &LongerPadding}) {
+        std::string input = *pad + c.input + *pad + c.input + *pad;
+        EXPECT_TRUE(same_run(run_reader(mode, input), run_plain_ansi_reader(guarded, input)))
+            << c.name << ", padded by " << pad->size() << " bytes and twice";
+    }
+}
+
 void check(const Case& c, OperatingMode mode) {
     ReaderRun result = convert(c.input, mode);
     EXPECT_EQ(result.out, c.out) << c.name;
     EXPECT_EQ(result.err, c.err) << c.name;
+    check_fast_path(c, mode);
 }
 
 const std::string ESC = "\x1b";
@@ -116,6 +139,7 @@ TEST(AnsiToOansi, CursorPosition) {
 }
 
 TEST(AnsiToOansi, GuardTableOverAllBytes) {
+    std::string all;
     for (int b = 1; b < 256; ++b) {
         if (b == 27)
             continue;
@@ -133,7 +157,10 @@ TEST(AnsiToOansi, GuardTableOverAllBytes) {
         }
         EXPECT_EQ(convert(in, OperatingMode::AnsiToOansiGuarded).out, guarded) << "byte " << b;
         EXPECT_EQ(convert(in, OperatingMode::AnsiToOansi).out, in) << "byte " << b;
+        all += in;
     }
+    for (OperatingMode mode : {OperatingMode::AnsiToOansi, OperatingMode::AnsiToOansiGuarded})
+        check_fast_path(Case{"every byte but 0 and ESC", all, ""}, mode);
 }
 
 TEST(AnsiToOansi, GuardLeavesSequencesAlone) {

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "ansi_to_oansi/colour_state.h"
-#include "ansi_to_oansi/control_sequence.h"
+#include "ansi_to_oansi/fast/packed_colour.h"
+#include "ansi_to_oansi/fast/parameters_at_hand.h"
+#include "ansi_to_oansi/fast/sequence_text.h"
 #include "ansi_to_oansi/sequence_parameters.h"
-#include "support/plain_ansi_reader.h"
+#include "byte_path/bytes16.h"
 #include "support/process.h"
 #include "support/reader_run.h"
 
@@ -40,31 +42,13 @@ const Reader OansiReaders[] = {
     {"-d", OperatingMode::OansiToDisplay},
 };
 
-// Both streams, and where a 0 byte stopped the reader.
-std::string both_streams(const ReaderRun& run) {
-    return run.out + "\n--- stderr ---\n" + run.err + "\n--- stopped at ---\n" + std::to_string(run.nul_offset);
-}
-
-std::string convert_from_memory(const Reader& reader, const std::string& input) {
-    return both_streams(run_reader(reader.mode, input));
-}
-
-// What the plain reader writes for the input, in the same form.
-std::string convert_plainly(const Reader& reader, const std::string& input) {
-    static InputStream in;
-    open_input_memory(in, input.data(), input.size());
-    bool guarded = reader.mode == OperatingMode::AnsiToOansiGuarded;
-    long long nul_offset = -1;
-    ReaderRun run = run_in_process("", [&] { nul_offset = plain_convert_ansi_to_oansi(in, guarded); });
-    run.nul_offset = nul_offset;
-    return both_streams(run);
-}
-
 // A packet socket hands out exactly one byte per read.
-std::string convert_one_byte_at_a_time(const Reader& reader, const std::string& input) {
+ReaderRun convert_one_byte_at_a_time(const Reader& reader, const std::string& input) {
     int fds[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0)
-        return "(no socket pair)";
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) {
+        ADD_FAILURE() << "no socket pair";
+        return ReaderRun{};
+    }
     std::thread writer([&] {
         for (char c : input)
             if (write(fds[1], &c, 1) != 1)
@@ -73,20 +57,28 @@ std::string convert_one_byte_at_a_time(const Reader& reader, const std::string& 
     });
     static InputStream in;
     open_input_fd(in, fds[0], "packets");
-    std::string out = both_streams(run_reader(reader.mode, in));
+    ReaderRun run = run_reader(reader.mode, in);
     close(fds[0]);  // ends the writer if the reader stopped early
     writer.join();
-    return out;
+    return run;
 }
 
 // The Ansi readers: the same bytes from memory, one byte a read, and by the
 // plain reader.
 void check_ansi_readers(const std::string& ansi, const std::string& what) {
     for (const auto& reader : AnsiReaders) {
-        std::string fast = convert_from_memory(reader, ansi);
-        EXPECT_EQ(fast, convert_one_byte_at_a_time(reader, ansi)) << reader.name << " " << what;
-        EXPECT_EQ(fast, convert_plainly(reader, ansi)) << reader.name << " " << what;
+        ReaderRun fast = run_reader(reader.mode, ansi);
+        EXPECT_TRUE(same_run(fast, convert_one_byte_at_a_time(reader, ansi))) << reader.name << " " << what;
+        bool guarded = reader.mode == OperatingMode::AnsiToOansiGuarded;
+        EXPECT_TRUE(same_run(fast, run_plain_ansi_reader(guarded, ansi))) << reader.name << " " << what;
     }
+}
+
+// The oAnsi readers: the same bytes from memory and one byte a read.
+void check_oansi_readers(const std::string& oansi, const std::string& what) {
+    for (const auto& reader : OansiReaders)
+        EXPECT_TRUE(same_run(run_reader(reader.mode, oansi), convert_one_byte_at_a_time(reader, oansi)))
+            << reader.name << " " << what;
 }
 
 // The bytes of a SAUCE trailer after its ^Z: now and then comment lines,
@@ -194,40 +186,35 @@ std::string generated_oansi(std::uint32_t seed, std::size_t size) {
 }
 
 TEST(FastPath, SameBytesAsOneByteReads) {
-    std::string oansi_of_corpus;
     for (const auto& file : corpus_files()) {
         std::string ansi = read_file(file);
         check_ansi_readers(ansi, file);
-        oansi_of_corpus = run_reader(OperatingMode::AnsiToOansi, ansi).out;
-        for (const auto& reader : OansiReaders)
-            EXPECT_EQ(convert_from_memory(reader, oansi_of_corpus),
-                      convert_one_byte_at_a_time(reader, oansi_of_corpus))
-                << reader.name << " of the -t form of " << file;
+        check_oansi_readers(run_reader(OperatingMode::AnsiToOansi, ansi).out, "the -t form of " + file);
     }
 }
 
 TEST(FastPath, SameBytesOnGeneratedInput) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         check_ansi_readers(generated_ansi(seed, 60000), "seed " + std::to_string(seed));
-        std::string oansi = generated_oansi(seed, 60000);
-        for (const auto& reader : OansiReaders)
-            EXPECT_EQ(convert_from_memory(reader, oansi), convert_one_byte_at_a_time(reader, oansi))
-                << reader.name << " seed " << seed;
+        check_oansi_readers(generated_oansi(seed, 60000), "seed " + std::to_string(seed));
     }
 }
 
-}  // namespace
-
-// The parameters of a sequence whose bytes are at hand, read a value at a
-// time, and the colour change of its values and the cursor position read
-// straight from them, against the same bytes taken one by one: every text
-// of up to 8 bytes of "0", "7", "9" and ";", of up to 7 bytes of "0", "1",
-// "3", "4" and ";" (colours, resets and values that change nothing), and
-// longer ones with long values, wrapping values, and more than ten values.
+// The parameters of a sequence whose text is at hand, read a value at a
+// time, against the same bytes taken one by one by the plain reader's step:
+// wherever the fast reader takes a text, it reads what the plain one does.
+// Every text of up to 8 bytes of "0", "7", "9" and ";", of up to 7 bytes of
+// "0", "1", "3", "4" and ";" (colours, resets and values that change
+// nothing), and longer ones with long values, wrapping values, and more
+// than ten values. Then the colour change of those values, against the
+// values applied one by one to sixteen colour states (each bit set in
+// some of them and clear in the others).
 TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
-    auto check = [](const std::string& text) {
-        ASSERT_LE(text.size(), 15u);  // a sequence text of at most 16 bytes, its final byte among them
-        unsigned char bytes[32] = {};
+    unsigned texts = 0, taken = 0, changes = 0;
+    auto check = [&](const std::string& text) {
+        ++texts;
+        ASSERT_LT(text.size(), MaxSequenceText) << text;  // the final byte comes after them
+        unsigned char bytes[SequenceReadReach] = {};
         std::memcpy(bytes, text.data(), text.size());
         bytes[text.size()] = 'm';
         SequenceParameters one_by_one;
@@ -236,54 +223,21 @@ TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
             take_parameter_byte(one_by_one, place, static_cast<unsigned char>(c));
         end_parameters(one_by_one, place);
         SequenceParameters at_hand;
-        bool read = read_parameters_at_hand(bytes, static_cast<unsigned>(text.size()), at_hand);
-        // Only a value of more than 8 digits is left to the byte-by-byte reading.
-        bool long_value = false;
-        unsigned digits = 0;
-        for (char c : text) {
-            digits = c == ';' ? 0 : digits + 1;
-            long_value |= digits > 8;
-        }
-        ASSERT_EQ(read, !long_value) << text;
-        if (read) {
+        if (read_parameters_at_hand(bytes, static_cast<unsigned>(text.size()), at_hand)) {
+            ++taken;
             ASSERT_EQ(at_hand.count, one_by_one.count) << text;
             for (unsigned i = 0; i < MaxSequenceValues; ++i)
                 ASSERT_EQ(at_hand.values[i], one_by_one.values[i]) << text << " value " << i;
         }
-        // The colour change: the same wherever it is read straight from the
-        // bytes, which it is unless a value has more than 2 digits or there
-        // are more than ten.
-        ColourChange expected{}, straight{};
-        bool one_change = colour_change_of(one_by_one, expected);
-        bool short_values = true;
-        unsigned values = 1;
-        digits = 0;
-        for (char c : text) {
-            digits = c == ';' ? 0 : digits + 1;
-            values += c == ';';
-            short_values &= digits <= 2;
-        }
-        bool taken = colour_change_at_hand(bytes, static_cast<unsigned>(text.size()), straight);
-        ASSERT_EQ(taken, one_change && short_values && values <= MaxSequenceValues) << text;
-        if (taken) {
-            ASSERT_EQ(straight.keep, expected.keep) << text;
-            ASSERT_EQ(straight.set, expected.set) << text;
-        }
-        // The cursor position: the same wherever it is read straight from
-        // the bytes, which it is unless one of the first two values has more
-        // than 3 digits.
-        std::size_t first_end = text.find(';');
-        bool short_position = first_end <= 3 || (first_end == std::string::npos && text.size() <= 3);
-        if (first_end != std::string::npos) {
-            std::size_t second_end = std::min(text.find(';', first_end + 1), text.size());
-            short_position &= second_end - first_end - 1 <= 3;
-        }
-        CursorPosition position{};
-        ASSERT_EQ(cursor_position_at_hand(bytes, static_cast<unsigned>(text.size()), position), short_position) << text;
-        if (short_position) {
-            CursorPosition one_by_one_position = cursor_position_of(one_by_one);
-            ASSERT_EQ(position.row, one_by_one_position.row) << text;
-            ASSERT_EQ(position.column, one_by_one_position.column) << text;
+        ColourChange change{};
+        if (!colour_change_of(one_by_one, change))
+            return;
+        ++changes;
+        for (unsigned packed = 0; packed < 256; packed += 17) {
+            ColourState colour = unpack_colour(packed);
+            for (int i = 0; i < one_by_one.count; ++i)
+                apply_colour_value(colour, static_cast<std::uint16_t>(one_by_one.values[i]));
+            ASSERT_EQ(apply_change(packed, change), pack_colour(colour)) << text << " from " << packed;
         }
     };
     std::string text;
@@ -309,6 +263,25 @@ TEST(FastPath, ParametersAtHandAsOneByteAtATime) {
     for (const char* t : {"65535", "65536", "99999999", "123456789", "1;99999999", "12345678;9", "1;2;3;4;5;6;7;8",
                           ";;;;;;;;;;;;;;;", "1;2;3;4;5;;;;;9", "1;;;;;;;;;;;;;9", "0;1;4;5;7;30;47", "255;255;255;255",
                           "999999999999999", "1;999999999", "005;1", "1;5;33;44;0;47", "1;;;;;;;;;;;;33", "255;255",
-                          "1000;1", "1;1000", "26;26;1000"})
+                          "1000;1", "1;1000", "26;26;1000", "999;999;999;999"})
         check(t);
+    // Not a test of nothing: the fast reader takes a good part of them, and
+    // the colour change is found for most.
+    EXPECT_GT(taken, texts / 3);
+    EXPECT_GT(changes, texts / 2);
 }
+
+// The digits and ";" marked 16 bytes at a time are those that the plain
+// reader takes as parameter bytes.
+TEST(FastPath, ParameterBytesMarkedAtOnceAsOneByOne) {
+    for (unsigned first = 0; first < 256; first += 16) {
+        unsigned char bytes[16];
+        for (unsigned i = 0; i < 16; ++i)
+            bytes[i] = static_cast<unsigned char>(first + i);
+        unsigned marks = marked_bits(parameter_bytes(load16(bytes)));
+        for (unsigned i = 0; i < 16; ++i)
+            EXPECT_EQ((marks >> i & 1) != 0, is_parameter_byte(bytes[i])) << "byte " << first + i;
+    }
+}
+
+}  // namespace

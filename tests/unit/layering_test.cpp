@@ -123,6 +123,30 @@ TEST(Layering, NoTwoFilesLeanOnEachOther) {
     EXPECT_TRUE(finder.loops.empty()) << testing::PrintToString(finder.loops);
 }
 
+// Inside the Ansi reader, the fast path (ansi_to_oansi/fast/) stands beside
+// the plain definition: the plain files include none of its files, and only
+// the reader's one entry point joins the two.
+TEST(Layering, TheAnsiReadersPlainFilesIncludeNothingOfItsFastPath) {
+    const std::string Fast = "ansi_to_oansi/fast/";
+    const std::string EntryPoint = "ansi_to_oansi/convert_ansi_to_oansi";
+    unsigned plain_files = 0, fast_files = 0;
+    for (const SourceFile& file : source_files()) {
+        if (folder_of(file.path) != "ansi_to_oansi")
+            continue;
+        if (file.path.starts_with(Fast)) {
+            ++fast_files;
+            continue;
+        }
+        if (unit_of(file.path) == EntryPoint)
+            continue;
+        ++plain_files;
+        for (const std::string& included : file.includes)
+            EXPECT_FALSE(included.starts_with(Fast)) << file.path << " includes " << included;
+    }
+    EXPECT_GT(plain_files, 0u);
+    EXPECT_GT(fast_files, 0u);
+}
+
 // The positions of the streams are moved by the streams and the byte path
 // alone; the converters reserve and commit output, and consume input,
 // through them.

@@ -1,3 +1,0 @@
-#include "frame/mode.h"
-
-OperatingMode Mode = OperatingMode::AnsiToOansi;
