@@ -3,10 +3,10 @@
 #include "ansi_to_oansi/control_sequence.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
-#include "sauce/padding.h"
 #include "sauce/trailer.h"
 #include "scan/control_glyphs.h"
 #include "scan/findings.h"
+#include "scan/nul_runs.h"
 #include "scan/quiet_sequences.h"
 
 namespace {
@@ -73,30 +73,33 @@ void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, Qu
         remember_quiet(quiet, text, report.blink - blink_before);
 }
 
-void note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte) {
+// A control byte in the text: drawn as a character, or, for one that -a
+// guards, the start of a whole board code (control_glyphs.h), told by the
+// byte before it and the `available` bytes after it. Returns how many of
+// those the code holds, to be passed over: its arguments are no glyphs.
+std::size_t note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte, int before,
+                       const unsigned char* after, std::size_t available) {
     GlyphKind kind = GlyphKinds[byte];
     if (kind == GlyphKind::None)
-        return;
+        return 0;
+    if (kind == GlyphKind::Guarded) {
+        if (std::size_t length = board_code_length(before, byte, after, available)) {
+            report.board_codes.add(offset);
+            ++report.board_code_bytes[byte];
+            return length;
+        }
+    }
     report.glyphs[static_cast<int>(kind)].add(offset);
     ++report.glyph_bytes[byte];
+    return 0;
 }
 
-// After a 0 byte: what follows is not converted; the art among it is
-// counted, and the trailers found.
-void scan_after_nul(InputStream& in, const char* name, ScanReport& report) {
-    auto on_trailer = [&](std::uint64_t offset, const Trailer& trailer) {
-        write_trailer_findings(name, offset, trailer, report);
-    };
-    while (art_after_padding(in, true, on_trailer)) {
-        const unsigned char* const start = input_at(in);
-        const unsigned char* p = start;
-        const unsigned char* const end = input_end(in);
-        do
-            ++p;
-        while (p != end && *p != 0 && *p != ByteSubstitute);
-        report.art_after_nul += static_cast<std::uint64_t>(p - start);
-        consume_input(in, static_cast<std::size_t>(p - start));
-    }
+// The byte before the next one to read, or `otherwise` where the buffer
+// does not hold it (only before the first byte of the input: every read
+// keeps the byte before the one it hands out).
+int byte_before(const InputStream& in, int otherwise) {
+    const unsigned char* first = in.fd < 0 ? in.memory : in.buffer;
+    return input_at(in) > first ? input_at(in)[-1] : otherwise;
 }
 
 // The fast part of the scan, 64 bytes of the buffer at a time with the
@@ -105,7 +108,7 @@ void scan_after_nul(InputStream& in, const char* name, ScanReport& report) {
 // remembered sequences, and notes the control bytes drawn as characters;
 // returns at any other byte (ESC of a sequence not remembered, a lone ESC,
 // ^Z, 0) or near the end of the buffer, leaving it to the scan's loop.
-void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet) {
+void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet, int before) {
     const unsigned char* const start = input_at(in);
     const unsigned char* p = start;
     const unsigned char* const end = input_end(in);
@@ -139,11 +142,12 @@ void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& qui
                 done = true;
                 break;
             }
-            if (GlyphKinds[b] != GlyphKind::None) {
-                report.glyphs[static_cast<int>(GlyphKinds[b])].add(base + static_cast<std::uint64_t>(w + at - start));
-                ++report.glyph_bytes[b];
-            }
-            from = at + 1;
+            std::size_t code = 0;
+            if (GlyphKinds[b] != GlyphKind::None)
+                code = note_glyph(report, base + static_cast<std::uint64_t>(w + at - start), b,
+                                  w + at > start ? (w + at)[-1] : before, w + at + 1,
+                                  static_cast<std::size_t>(end - (w + at + 1)));
+            from = at + 1 + static_cast<unsigned>(code);
         }
         p = w + (done || from > 64 ? from : 64);
         if (done)
@@ -173,9 +177,11 @@ void skip_text(InputStream& in) {
 void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
     static QuietSequences quiet;
     forget_quiet_sequences(quiet);
+    int before = -1;  // the byte before the one read next
     for (;;) {
-        scan_windows(in, report, quiet);
+        scan_windows(in, report, quiet, byte_before(in, before));
         skip_text(in);
+        before = byte_before(in, before);
         int byte = get(in);
         if (byte == EndOfInput)
             return;
@@ -183,7 +189,7 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
         if (byte == 0) {
             report.cut_at_nul = true;
             report.nul_offset = offset;
-            scan_after_nul(in, name, report);
+            scan_after_nul(in, name, before, report);
             return;
         }
         if (byte == ByteEscape) {
@@ -203,6 +209,7 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
             if (look_ahead(in, 1) == 0)
                 continue;
         }
-        note_glyph(report, offset, static_cast<unsigned char>(byte));
+        std::size_t available = GlyphKinds[byte] == GlyphKind::Guarded ? look_ahead(in, BoardCodeLookAhead) : 0;
+        consume_input(in, note_glyph(report, offset, static_cast<unsigned char>(byte), before, input_at(in), available));
     }
 }
