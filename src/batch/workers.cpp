@@ -1,0 +1,778 @@
+#include "batch/workers.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <poll.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "batch/display_files.h"
+#include "batch/result_text.h"
+#include "batch/source_job.h"
+#include "batch/source_kinds.h"
+#include "platform/descriptor.h"
+#include "platform/error_output.h"
+#include "platform/stream.h"
+#include "scan/tree_walk.h"
+
+namespace {
+
+// Sources handed to a worker that it has not yet reported; more are sent
+// when half of them are done.
+constexpr unsigned MostOutstanding = 16;
+
+// What goes between the parent and a worker, each a record: to the worker
+// a source (its number in the tree's order, its kind, its path and its
+// display file's, each ending in a 0 byte); back from it the number, what
+// became of it and its lines.
+struct ResultHeader {
+    std::uint64_t index;
+    std::uint32_t size;
+    Outcome outcome;
+};
+constexpr std::size_t ResultHeaderSize = 8 + 4 + 1;
+
+// A queue of bytes, grown as need be.
+struct Bytes {
+    char* data = nullptr;
+    std::size_t start = 0, size = 0, room = 0;
+};
+
+bool append_bytes(Bytes& bytes, const void* data, std::size_t size) {
+    if (bytes.start != 0 && bytes.start == bytes.size)
+        bytes.start = bytes.size = 0;
+    if (bytes.size + size > bytes.room) {
+        if (bytes.start != 0) {
+            std::memmove(bytes.data, bytes.data + bytes.start, bytes.size - bytes.start);
+            bytes.size -= bytes.start;
+            bytes.start = 0;
+        }
+        std::size_t room = bytes.room < 4096 ? 4096 : bytes.room;
+        while (room < bytes.size + size)
+            room *= 2;
+        if (room != bytes.room) {
+            char* grown = static_cast<char*>(std::realloc(bytes.data, room));
+            if (grown == nullptr)
+                return false;
+            bytes.data = grown;
+            bytes.room = room;
+        }
+    }
+    std::memcpy(bytes.data + bytes.size, data, size);
+    bytes.size += size;
+    return true;
+}
+
+// ---------------------------------------------------------------- worker
+
+InputStream Commands;
+InputStream SourceInput;
+ResultText Result;
+Bytes Reports;  // the worker's results not yet sent
+
+void end_worker_by(int signal_number) {
+    remove_temporaries_now();
+    std::signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+bool read_exactly(InputStream& in, void* to, std::size_t size) {
+    auto* p = static_cast<unsigned char*>(to);
+    for (std::size_t i = 0; i < size; ++i) {
+        int b = get(in);
+        if (b == EndOfInput)
+            return false;
+        p[i] = static_cast<unsigned char>(b);
+    }
+    return true;
+}
+
+bool read_name(InputStream& in, char* to, std::size_t room) {
+    for (std::size_t i = 0; i < room; ++i) {
+        int b = get(in);
+        if (b == EndOfInput)
+            return false;
+        to[i] = static_cast<char>(b);
+        if (b == 0)
+            return true;
+    }
+    return false;
+}
+
+bool up_to_date(const char* source, const char* display) {
+    struct stat from {}, made {};
+    if (stat(display, &made) != 0 || !S_ISREG(made.st_mode) || stat(source, &from) != 0)
+        return false;
+    return from.st_mtim.tv_sec < made.st_mtim.tv_sec ||
+           (from.st_mtim.tv_sec == made.st_mtim.tv_sec && from.st_mtim.tv_nsec <= made.st_mtim.tv_nsec);
+}
+
+Outcome convert_source(const SourceJob& job, const BatchCall& call) {
+    Result.size = 0;
+    Result.cut = false;
+    if (call.update && up_to_date(job.source, job.display))
+        return Outcome::Unchanged;
+    const char* what = nullptr;
+    if (!open_regular_file(SourceInput, job.source, what)) {
+        if (what != nullptr)
+            return fail_source(Result, job.source, "%s, not a regular file", what);
+        return fail_source(Result, job.source, "%s", std::strerror(errno));
+    }
+    Outcome outcome = SourceKinds[job.kind].convert(SourceInput, job, call, Result);
+    close_input(SourceInput);
+    return outcome;
+}
+
+[[noreturn]] void run_worker(int commands, int results, const BatchCall& call) {
+    static char source[TreePathRoom], display[TreePathRoom];
+    unsigned unsent = 0;
+    open_input_fd(Commands, commands, "commands");
+    for (;;) {
+        std::uint64_t index = 0;
+        unsigned char kind = 0;
+        if (!read_exactly(Commands, &index, sizeof index) || !read_exactly(Commands, &kind, 1) ||
+            !read_name(Commands, source, sizeof source) || !read_name(Commands, display, sizeof display))
+            _exit(0);
+        SourceJob job{source, display, kind < SourceKindCount ? kind : 0u};
+        Outcome outcome = convert_source(job, call);
+        unsigned char header[ResultHeaderSize];
+        auto size = static_cast<std::uint32_t>(Result.size);
+        std::memcpy(header, &index, 8);
+        std::memcpy(header + 8, &size, 4);
+        header[12] = static_cast<unsigned char>(outcome);
+        // Sent in groups of half of what the parent hands over, so that it
+        // hands more over while the rest is converted; at once when no
+        // other source waits.
+        if (!append_bytes(Reports, header, sizeof header) || !append_bytes(Reports, Result.text, Result.size))
+            _exit(1);
+        if (++unsent == MostOutstanding / 2 || buffered(Commands) == 0 || Reports.size > (1 << 15)) {
+            if (!write_all(results, Reports.data, Reports.size))
+                _exit(0);  // the batch is gone
+            Reports.size = 0;
+            unsent = 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- parent
+
+volatile std::sig_atomic_t Interrupted = 0;  // the signal that stops the batch
+int SignalPipe[2] = {-1, -1};
+
+void on_signal(int signal_number) {
+    int saved = errno;
+    if (Interrupted == 0)
+        Interrupted = signal_number;
+    char byte = 0;
+    if (write(SignalPipe[1], &byte, 1) < 0) {
+        // full: the loop has been woken already
+    }
+    errno = saved;
+}
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A stop signal that the batch was started with ignored (nohup, a
+// background job of a shell) stays ignored, in the workers too.
+bool Ignored[3];
+
+struct Worker {
+    pid_t pid = -1;
+    int commands = -1;  // the parent's ends
+    int results = -1;
+    Bytes to_send, received;
+    unsigned outstanding = 0;
+    bool filling = false;  // taking sources, in this round, until it has MostOutstanding
+    bool running = false;
+};
+
+struct Slot {
+    bool used = false;
+    bool done = false;
+    Outcome outcome = Outcome::Converted;
+    char* text = nullptr;  // done: its lines
+    std::size_t size = 0;
+    char* source = nullptr;  // not done: what a worker converts
+    char* display = nullptr;
+    unsigned kind = 0;
+    int worker = -1;
+};
+
+// A folder of the output that could not be made, by its path below the
+// output folder.
+struct FailedFolder {
+    char* relative;
+    char* reason;
+};
+
+struct Batch {
+    const BatchCall* call = nullptr;
+    unsigned jobs = 1;
+    Worker* workers = nullptr;
+    unsigned started = 0;  // workers started, running or not
+    Slot* slots = nullptr;
+    std::uint64_t window = 0;
+    std::uint64_t next_index = 0, next_dispatch = 0, next_print = 0;
+    TreeWalk walk;
+    bool walk_done = false;
+    const char* endings[32] = {};
+    unsigned ending_kind[32] = {};
+    unsigned ending_count = 0;
+    FailedFolder* failed_folders = nullptr;
+    std::size_t failed_folder_count = 0, failed_folder_room = 0;
+    std::uint64_t counts[4] = {};  // by Outcome
+    bool output_broken = false;    // standard error is gone
+    bool no_workers = false;       // none could be started
+    pollfd* polled = nullptr;      // room for what wait_for_events polls
+    Worker** polled_owner = nullptr;
+};
+
+Batch Run;
+ResultText Scratch;
+
+char* copy_text(const char* text, std::size_t size) {
+    char* copy = static_cast<char*>(std::malloc(size + 1));
+    if (copy == nullptr) {
+        static const char Failure[] = "zorve-batch: out of memory\n";
+        write_all(2, Failure, sizeof Failure - 1);
+        std::_Exit(1);
+    }
+    std::memcpy(copy, text, size);
+    copy[size] = '\0';
+    return copy;
+}
+
+Slot& slot_of(std::uint64_t index) { return Run.slots[index % Run.window]; }
+
+void finish_slot(Slot& slot, Outcome outcome, const char* text, std::size_t size) {
+    slot.done = true;
+    slot.outcome = outcome;
+    slot.text = copy_text(text, size);
+    slot.size = size;
+    std::free(slot.source);
+    std::free(slot.display);
+    slot.source = slot.display = nullptr;
+}
+
+// A new slot for the next source of the tree.
+Slot& take_slot() {
+    Slot& slot = slot_of(Run.next_index++);
+    slot = Slot{};
+    slot.used = true;
+    return slot;
+}
+
+void fail_in_parent(const char* name, const char* reason) {
+    Slot& slot = take_slot();
+    Outcome outcome = fail_source(Scratch, name, "%s", reason);
+    finish_slot(slot, outcome, Scratch.text, Scratch.size);
+}
+
+// The folder of the output that stands for the folder below the source
+// folder at `relative`.
+void output_path(char* to, std::size_t room, const char* relative, std::size_t length, const char* ending) {
+    const char* root = Run.call->output;
+    std::size_t root_length = std::strlen(root);
+    while (root_length > 1 && root[root_length - 1] == '/')
+        --root_length;
+    bool slash = length != 0 && !(root_length == 1 && root[0] == '/');
+    std::snprintf(to, room, "%.*s%s%.*s%s", static_cast<int>(root_length), root, slash ? "/" : "",
+                  static_cast<int>(length), relative, ending);
+}
+
+const FailedFolder* failed_folder_of(const char* relative) {
+    if (Run.failed_folder_count == 0)
+        return nullptr;
+    const char* slash = std::strrchr(relative, '/');
+    std::size_t length = slash != nullptr ? static_cast<std::size_t>(slash - relative) : 0;
+    for (std::size_t i = 0; i < Run.failed_folder_count; ++i)
+        if (std::strlen(Run.failed_folders[i].relative) == length &&
+            std::memcmp(Run.failed_folders[i].relative, relative, length) == 0)
+            return &Run.failed_folders[i];
+    return nullptr;
+}
+
+// A folder of the tree entered: its output folder made, with the
+// temporaries an earlier run left in it removed, where it holds sources.
+void enter_output_folder(const TreeEntry& entry) {
+    if (!entry.holds_sources)
+        return;
+    char folder[TreePathRoom + 64];
+    output_path(folder, sizeof folder, entry.relative, std::strlen(entry.relative), "");
+    if (make_folders(folder)) {
+        remove_stale_temporaries(folder);
+        return;
+    }
+    char reason[sizeof folder + 128];
+    std::snprintf(reason, sizeof reason, "cannot make the directory %s: %s", folder, std::strerror(errno));
+    if (Run.failed_folder_count == Run.failed_folder_room) {
+        std::size_t room = Run.failed_folder_room == 0 ? 8 : Run.failed_folder_room * 2;
+        void* grown = std::realloc(Run.failed_folders, room * sizeof(FailedFolder));
+        if (grown == nullptr)
+            return;
+        Run.failed_folders = static_cast<FailedFolder*>(grown);
+        Run.failed_folder_room = room;
+    }
+    Run.failed_folders[Run.failed_folder_count++] =
+        FailedFolder{copy_text(entry.relative, std::strlen(entry.relative)), copy_text(reason, std::strlen(reason))};
+}
+
+// Takes the next entry of the walk: a source for the workers, or one that
+// fails here and now.
+void take_entry() {
+    TreeEntry entry;
+    if (!next_tree_entry(Run.walk, entry)) {
+        Run.walk_done = true;
+        return;
+    }
+    if (entry.kind == TreeEntryKind::Folder) {
+        enter_output_folder(entry);
+        return;
+    }
+    if (entry.kind == TreeEntryKind::FolderFailed || entry.error != 0) {
+        fail_in_parent(entry.path, std::strerror(entry.error));
+        return;
+    }
+    char display[TreePathRoom + 64];
+    output_path(display, sizeof display, entry.relative, entry.stem_length, ".bbs");
+    if (entry.twin != nullptr) {
+        char reason[2 * sizeof display];
+        std::snprintf(reason, sizeof reason, "%s makes the same display file, %s", entry.twin, display);
+        fail_in_parent(entry.path, reason);
+        return;
+    }
+    if (const FailedFolder* folder = failed_folder_of(entry.relative)) {
+        fail_in_parent(entry.path, folder->reason);
+        return;
+    }
+    if (std::strlen(display) >= TreePathRoom - 32) {
+        fail_in_parent(entry.path, std::strerror(ENAMETOOLONG));
+        return;
+    }
+    Slot& slot = take_slot();
+    slot.source = copy_text(entry.path, std::strlen(entry.path));
+    slot.display = copy_text(display, std::strlen(display));
+    slot.kind = Run.ending_kind[entry.ending];
+}
+
+// What is shown goes out in large pieces, before each wait and at the end.
+Bytes Shown;
+
+void flush_shown() {
+    if (!Run.output_broken && Shown.size != 0 && !write_all(2, Shown.data, Shown.size)) {
+        Run.output_broken = true;
+        if (Interrupted == 0)
+            Interrupted = SIGPIPE;
+    }
+    Shown.size = 0;
+}
+
+void show(const char* text, std::size_t size) {
+    if (Shown.size + size > (1 << 16))
+        flush_shown();
+    if (!append_bytes(Shown, text, size)) {
+        flush_shown();
+        if (!Run.output_broken && !write_all(2, text, size))
+            Run.output_broken = true;
+    }
+}
+
+// ---- the workers, as the parent sees them
+
+void close_fd(int& fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+bool start_worker() {
+    int commands[2], results[2];
+    if (pipe(commands) != 0)
+        return false;
+    if (pipe(results) != 0) {
+        close(commands[0]);
+        close(commands[1]);
+        return false;
+    }
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int s : StopSignals)
+        sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The worker: none of the parent's other ends, its own signals, and
+        // the converters' messages dropped (the scan says what they would).
+        for (unsigned i = 0; i < Run.started; ++i) {
+            close_fd(Run.workers[i].commands);
+            close_fd(Run.workers[i].results);
+        }
+        close_fd(SignalPipe[0]);
+        close_fd(SignalPipe[1]);
+        close(commands[1]);
+        close(results[0]);
+        for (int i = 0; i < 3; ++i)
+            if (!Ignored[i])
+                std::signal(StopSignals[i], end_worker_by);
+        std::signal(SIGPIPE, SIG_IGN);
+        int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (nothing >= 0) {
+            dup2(nothing, 0);
+            dup2(nothing, 2);
+        }
+        gather_messages(true);
+        own_temporaries(getpid());
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        run_worker(commands[0], results[1], *Run.call);
+    }
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    close(commands[0]);
+    close(results[1]);
+    if (pid < 0) {
+        close(commands[1]);
+        close(results[0]);
+        errno = error;
+        return false;
+    }
+    fcntl(commands[1], F_SETFL, fcntl(commands[1], F_GETFL) | O_NONBLOCK);
+    fcntl(commands[1], F_SETFD, FD_CLOEXEC);
+    fcntl(results[0], F_SETFD, FD_CLOEXEC);
+    Worker& worker = Run.workers[Run.started++];
+    worker.pid = pid;
+    worker.commands = commands[1];
+    worker.results = results[0];
+    worker.running = true;
+    worker.filling = true;
+    return true;
+}
+
+unsigned running_workers() {
+    unsigned n = 0;
+    for (unsigned i = 0; i < Run.started; ++i)
+        n += Run.workers[i].running;
+    return n;
+}
+
+// The sources that wait, handed to workers with room for them, and more
+// workers started while sources wait for them.
+void dispatch() {
+    for (unsigned i = 0; i < Run.started; ++i)
+        Run.workers[i].filling = Run.workers[i].outstanding <= MostOutstanding / 2;
+    while (Run.next_dispatch < Run.next_index) {
+        Slot& slot = slot_of(Run.next_dispatch);
+        if (slot.done) {
+            ++Run.next_dispatch;
+            continue;
+        }
+        Worker* chosen = nullptr;
+        // A worker takes more when half of what it has is done, so that
+        // sources go to it in groups.
+        for (unsigned i = 0; i < Run.started && chosen == nullptr; ++i) {
+            Worker& w = Run.workers[i];
+            if (w.running && w.filling && w.outstanding < MostOutstanding)
+                chosen = &w;
+        }
+        if (chosen == nullptr && running_workers() < Run.jobs && Run.started < Run.jobs * 4) {
+            if (start_worker()) {
+                chosen = &Run.workers[Run.started - 1];
+            } else if (running_workers() != 0) {
+                Run.jobs = running_workers();  // as many as the system allows
+            } else {
+                char message[256];
+                std::snprintf(message, sizeof message, "zorve-batch: cannot start a worker process: %s\n",
+                              std::strerror(errno));
+                show(message, std::strlen(message));
+                Run.no_workers = true;
+                return;
+            }
+        }
+        if (chosen == nullptr)
+            return;
+        std::uint64_t index = Run.next_dispatch;
+        unsigned char kind = static_cast<unsigned char>(slot.kind);
+        bool queued = append_bytes(chosen->to_send, &index, sizeof index) && append_bytes(chosen->to_send, &kind, 1) &&
+                      append_bytes(chosen->to_send, slot.source, std::strlen(slot.source) + 1) &&
+                      append_bytes(chosen->to_send, slot.display, std::strlen(slot.display) + 1);
+        if (!queued)
+            return;
+        slot.worker = static_cast<int>(chosen - Run.workers);
+        ++chosen->outstanding;
+        ++Run.next_dispatch;
+    }
+}
+
+void send_commands(Worker& worker) {
+    Bytes& out = worker.to_send;
+    while (out.start < out.size) {
+        ssize_t n = write(worker.commands, out.data + out.start, out.size - out.start);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // full, or the worker is gone: its results pipe says which
+        }
+        out.start += static_cast<std::size_t>(n);
+    }
+}
+
+// The records that have come whole from the worker.
+void take_results(Worker& worker) {
+    Bytes& in = worker.received;
+    while (in.size - in.start >= ResultHeaderSize) {
+        ResultHeader header{};
+        std::memcpy(&header.index, in.data + in.start, 8);
+        std::memcpy(&header.size, in.data + in.start + 8, 4);
+        header.outcome = static_cast<Outcome>(in.data[in.start + 12]);
+        if (in.size - in.start < ResultHeaderSize + header.size)
+            return;
+        Slot& slot = slot_of(header.index);
+        if (slot.used && !slot.done)
+            finish_slot(slot, header.outcome, in.data + in.start + ResultHeaderSize, header.size);
+        in.start += ResultHeaderSize + header.size;
+        if (worker.outstanding > 0)
+            --worker.outstanding;
+    }
+}
+
+// A worker whose results pipe has ended: gone, by its end or not. The
+// sources it still had fail, and their temporaries are removed.
+void worker_ended(Worker& worker) {
+    close_fd(worker.results);
+    close_fd(worker.commands);
+    worker.running = false;
+    int status = 0;
+    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Ended by a signal that stops the batch (^C reaches every worker): the
+    // batch is interrupted, whichever of them hears of it first.
+    if (WIFSIGNALED(status) && Interrupted == 0)
+        for (int s : StopSignals)
+            if (WTERMSIG(status) == s)
+                Interrupted = s;
+    int w = static_cast<int>(&worker - Run.workers);
+    for (std::uint64_t i = Run.next_print; i < Run.next_dispatch; ++i) {
+        Slot& slot = slot_of(i);
+        if (!slot.used || slot.done || slot.worker != w)
+            continue;
+        remove_temporaries_of(slot.display, worker.pid);
+        if (Interrupted != 0) {
+            slot.worker = -1;
+            continue;  // not done: not shown
+        }
+        char how[64];
+        if (WIFSIGNALED(status))
+            std::snprintf(how, sizeof how, "by signal %d", WTERMSIG(status));
+        else
+            std::snprintf(how, sizeof how, "with status %d", WEXITSTATUS(status));
+        Outcome outcome = fail_source(Scratch, slot.source, "its worker ended %s", how);
+        finish_slot(slot, outcome, Scratch.text, Scratch.size);
+    }
+    worker.outstanding = 0;
+}
+
+void read_results(Worker& worker) {
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = read(worker.results, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            worker_ended(worker);
+            return;
+        }
+        if (!append_bytes(worker.received, buffer, static_cast<std::size_t>(n))) {
+            worker_ended(worker);
+            return;
+        }
+        take_results(worker);
+        if (static_cast<std::size_t>(n) < sizeof buffer)
+            return;
+    }
+}
+
+// What became of the sources, in the order of the tree, as far as it is
+// known without a gap; with `all`, also those after a gap.
+void show_done(bool all) {
+    for (std::uint64_t i = Run.next_print; i < Run.next_index; ++i) {
+        Slot& slot = slot_of(i);
+        if (!slot.done) {
+            if (!all)
+                break;
+            continue;
+        }
+        show(slot.text, slot.size);
+        ++Run.counts[static_cast<int>(slot.outcome)];
+        std::free(slot.text);
+        slot = Slot{};
+        if (i == Run.next_print)
+            ++Run.next_print;
+    }
+    if (all)
+        Run.next_print = Run.next_index;
+}
+
+void wait_for_events() {
+    pollfd* fds = Run.polled;
+    Worker** owner = Run.polled_owner;
+    nfds_t n = 0;
+    fds[n++] = pollfd{SignalPipe[0], POLLIN, 0};
+    owner[0] = nullptr;
+    for (unsigned i = 0; i < Run.started; ++i) {
+        Worker& w = Run.workers[i];
+        if (!w.running)
+            continue;
+        owner[n] = &w;
+        fds[n++] = pollfd{w.results, POLLIN, 0};
+        if (w.to_send.start < w.to_send.size) {
+            owner[n] = &w;
+            fds[n++] = pollfd{w.commands, POLLOUT, 0};
+        }
+    }
+    if (poll(fds, n, -1) < 0)
+        return;  // a signal: the loop looks
+    if (fds[0].revents != 0) {
+        char drained[64];
+        while (read(SignalPipe[0], drained, sizeof drained) > 0) {
+        }
+    }
+    for (nfds_t i = 1; i < n; ++i) {
+        Worker& w = *owner[i];
+        if (fds[i].revents == 0 || !w.running)
+            continue;
+        if (fds[i].events == POLLOUT)
+            send_commands(w);
+        else
+            read_results(w);
+    }
+}
+
+// Every worker stopped and waited for; on an interrupt each is told to end
+// at once, and what it had not reported is not shown.
+void stop_workers() {
+    for (unsigned i = 0; i < Run.started; ++i) {
+        Worker& w = Run.workers[i];
+        if (!w.running)
+            continue;
+        if (Interrupted != 0)
+            kill(w.pid, SIGTERM);
+        close_fd(w.commands);
+    }
+    // What they still say, up to their end.
+    for (unsigned i = 0; i < Run.started; ++i)
+        while (Run.workers[i].running)
+            read_results(Run.workers[i]);
+}
+
+void show_summary() {
+    char line[512];
+    int n = std::snprintf(line, sizeof line, "zorve-batch: %llu converted, %llu converted with warnings, %llu failed",
+                          static_cast<unsigned long long>(Run.counts[static_cast<int>(Outcome::Converted)]),
+                          static_cast<unsigned long long>(Run.counts[static_cast<int>(Outcome::Warned)]),
+                          static_cast<unsigned long long>(Run.counts[static_cast<int>(Outcome::Failed)]));
+    if (Run.call->update)
+        n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), ", %llu left as they were",
+                           static_cast<unsigned long long>(Run.counts[static_cast<int>(Outcome::Unchanged)]));
+    if (Interrupted != 0 && Interrupted != SIGPIPE)
+        n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), ", then interrupted by %s",
+                           Interrupted == SIGINT ? "SIGINT" : Interrupted == SIGTERM ? "SIGTERM" : "SIGHUP");
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "\n");
+    show(line, std::strlen(line));
+}
+
+}  // namespace
+
+void take_stop_signals() {
+    if (pipe(SignalPipe) == 0) {
+        for (int fd : SignalPipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction was {};
+        sigaction(StopSignals[i], nullptr, &was);
+        Ignored[i] = was.sa_handler == SIG_IGN;
+        if (!Ignored[i])
+            sigaction(StopSignals[i], &action, nullptr);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+unsigned processors() {
+#ifdef CPU_COUNT
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<unsigned>(n) : 1;
+}
+
+int run_batch(const BatchCall& call) {
+    Run.call = &call;
+    Run.jobs = call.jobs != 0 ? call.jobs : processors();
+    if (Run.jobs > MostJobs)
+        Run.jobs = MostJobs;
+    Run.workers = new (std::nothrow) Worker[Run.jobs * 4];
+    Run.window = 1024 + 16 * static_cast<std::uint64_t>(Run.jobs) * MostOutstanding;
+    Run.slots = new (std::nothrow) Slot[Run.window];
+    Run.polled = new (std::nothrow) pollfd[1 + 2 * Run.jobs * 4];
+    Run.polled_owner = new (std::nothrow) Worker*[1 + 2 * Run.jobs * 4];
+    if (Run.workers == nullptr || Run.slots == nullptr || Run.polled == nullptr || Run.polled_owner == nullptr) {
+        static const char Failure[] = "zorve-batch: out of memory\n";
+        write_all(2, Failure, sizeof Failure - 1);
+        return 1;
+    }
+    for (unsigned k = 0; k < SourceKindCount; ++k)
+        for (unsigned e = 0; e < SourceKinds[k].ending_count && Run.ending_count < 32; ++e) {
+            Run.endings[Run.ending_count] = SourceKinds[k].endings[e];
+            Run.ending_kind[Run.ending_count++] = k;
+        }
+    start_tree_walk(Run.walk, call.source, Run.endings, Run.ending_count);
+
+    const std::uint64_t ahead = 2 * static_cast<std::uint64_t>(Run.jobs) * MostOutstanding;
+    while (Interrupted == 0 && !Run.no_workers) {
+        while (!Run.walk_done && Run.next_index < Run.next_print + Run.window &&
+               Run.next_index - Run.next_dispatch < ahead)
+            take_entry();
+        dispatch();
+        for (unsigned i = 0; i < Run.started; ++i)
+            if (Run.workers[i].running)
+                send_commands(Run.workers[i]);
+        show_done(false);
+        if (Run.walk_done && Run.next_print == Run.next_index)
+            break;
+        if (Interrupted != 0 || Run.no_workers)
+            break;
+        flush_shown();
+        wait_for_events();
+    }
+    stop_workers();
+    end_tree_walk(Run.walk);
+    show_done(true);
+    show_summary();
+    flush_shown();
+    if (Interrupted != 0) {
+        int signal_number = Interrupted;
+        std::signal(signal_number, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal_number);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        raise(signal_number);
+        return 128 + signal_number;
+    }
+    return Run.counts[static_cast<int>(Outcome::Failed)] != 0 || Run.no_workers ? 1 : 0;
+}
