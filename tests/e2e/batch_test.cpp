@@ -337,10 +337,13 @@ int status_of(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// While the batch runs: its temporaries come and go meanwhile.
 std::size_t display_files_in(const std::string& dir) {
     std::size_t n = 0;
-    for (const std::string& file : files_below(dir))
-        n += file.ends_with(".bbs");
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(dir, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error))
+        n += entry->path().filename().string().ends_with(".bbs");
     return n;
 }
 
