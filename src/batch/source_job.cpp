@@ -16,7 +16,7 @@ Outcome fail_source(ResultText& result, const char* name, const char* format, ..
     put_text("zorve-batch: failed: ");
     put_file_name(name);
     put_text(": ");
-    put_text(reason);
+    put_file_name(reason);  // it may name files too
     put('\n');
     stop_writing_output();
     return Outcome::Failed;

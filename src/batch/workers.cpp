@@ -19,7 +19,7 @@
 #include "batch/source_job.h"
 #include "batch/source_kinds.h"
 #include "platform/descriptor.h"
-#include "platform/error_output.h"
+#include "platform/messages.h"
 #include "platform/stream.h"
 #include "scan/tree_walk.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 // Sources handed to a worker that it has not yet reported; more are sent
 // when half of them are done.
-constexpr unsigned MostOutstanding = 16;
+constexpr unsigned MostOutstanding = 64;
 
 // What goes between the parent and a worker, each a record: to the worker
 // a source (its number in the tree's order, its kind, its path and its
@@ -428,7 +428,11 @@ bool start_worker() {
             dup2(nothing, 0);
             dup2(nothing, 2);
         }
-        gather_messages(true);
+        // Nothing goes to standard output either: messages need not wait
+        // for it, and are gathered.
+        close(1);
+        open_output_sink(StandardOutput, nullptr, nullptr);
+        set_up_messages();
         own_temporaries(getpid());
         sigprocmask(SIG_SETMASK, &before, nullptr);
         run_worker(commands[0], results[1], *Run.call);
@@ -473,15 +477,19 @@ void dispatch() {
             ++Run.next_dispatch;
             continue;
         }
+        // The worker that has the least to do, of those that take more in
+        // this round (when half of what they had is done, so that sources go
+        // to them in groups); a new one while there is room for it and each
+        // has something to do.
         Worker* chosen = nullptr;
-        // A worker takes more when half of what it has is done, so that
-        // sources go to it in groups.
-        for (unsigned i = 0; i < Run.started && chosen == nullptr; ++i) {
+        for (unsigned i = 0; i < Run.started; ++i) {
             Worker& w = Run.workers[i];
-            if (w.running && w.filling && w.outstanding < MostOutstanding)
+            if (w.running && w.filling && w.outstanding < MostOutstanding &&
+                (chosen == nullptr || w.outstanding < chosen->outstanding))
                 chosen = &w;
         }
-        if (chosen == nullptr && running_workers() < Run.jobs && Run.started < Run.jobs * 4) {
+        if ((chosen == nullptr || chosen->outstanding > 0) && running_workers() < Run.jobs &&
+            Run.started < Run.jobs * 4) {
             if (start_worker()) {
                 chosen = &Run.workers[Run.started - 1];
             } else if (running_workers() != 0) {
