@@ -63,7 +63,11 @@ void take_finding_bytes(void* to, const unsigned char* bytes, std::size_t size) 
         bool shown = false;
         for (const char* wanted : ShownFindings)
             shown = shown || (word != nullptr && is_word(word, length, wanted));
-        if (shown)
+        // Room is left for the line that says the mode and for the one that
+        // says lines were left out.
+        if (shown && findings.kept.size + findings.line_size > ResultRoom - 2 * TreePathRoom)
+            findings.kept.cut = true;
+        else if (shown)
             append_result(findings.kept, findings.line, findings.line_size);
         findings.line_size = 0;
     }

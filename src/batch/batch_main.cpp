@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "batch/batch_call.h"
@@ -20,6 +21,11 @@ int say(int fd, const char* text, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A standard stream that the batch was started without stands open on
+    // /dev/null, so that no pipe to a worker takes its number.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) < 0)
+            return 2;
     BatchCall call;
     char line[2 * TreePathRoom];
     switch (read_batch_call(argc, argv, call, line, sizeof line)) {

@@ -704,6 +704,12 @@ TEST(BatchConvert, Calls) {
     ProcessResult version = batch({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zorve-batch 1.0\n");
+    // Started without standard input, as CI starts it: no pipe to a worker
+    // takes its number.
+    write_file(dir.file("src/a.ans"), "art");
+    ProcessResult closed = run_zorve({"60", Batch, dir.file("src"), dir.file("o")}, {.close_stdin = true, .program = "timeout"});
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(read_file(dir.file("o/a.bbs")), "art");
 }
 
 }  // namespace
