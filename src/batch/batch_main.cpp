@@ -1,5 +1,5 @@
 // zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR: a tree of
-// Ansi art converted to display files for the board (workers.h).
+// Ansi art converted to display files for the board (batch_run.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "batch/batch_call.h"
 #include "batch/display_files.h"
-#include "batch/workers.h"
+#include "batch/batch_run.h"
 #include "platform/descriptor.h"
 #include "scan/tree_walk.h"
 

@@ -1,4 +1,4 @@
-#include "batch/workers.h"
+#include "batch/batch_run.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,155 +14,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/byte_queue.h"
 #include "batch/display_files.h"
+#include "batch/output_tree.h"
 #include "batch/result_text.h"
 #include "batch/source_job.h"
 #include "batch/source_kinds.h"
+#include "batch/worker.h"
 #include "platform/descriptor.h"
-#include "platform/messages.h"
 #include "platform/stream.h"
 #include "scan/tree_walk.h"
 
 namespace {
 
-// Sources handed to a worker that it has not yet reported; more are sent
-// when half of them are done.
-constexpr unsigned MostOutstanding = 64;
-
-// What goes between the parent and a worker, each a record: to the worker
-// a source (its number in the tree's order, its kind, its path and its
-// display file's, each ending in a 0 byte); back from it the number, what
-// became of it and its lines.
-struct ResultHeader {
-    std::uint64_t index;
-    std::uint32_t size;
-    Outcome outcome;
-};
-constexpr std::size_t ResultHeaderSize = 8 + 4 + 1;
-
-// A queue of bytes, grown as need be.
-struct Bytes {
-    char* data = nullptr;
-    std::size_t start = 0, size = 0, room = 0;
-};
-
-bool append_bytes(Bytes& bytes, const void* data, std::size_t size) {
-    if (bytes.start != 0 && bytes.start == bytes.size)
-        bytes.start = bytes.size = 0;
-    if (bytes.size + size > bytes.room) {
-        if (bytes.start != 0) {
-            std::memmove(bytes.data, bytes.data + bytes.start, bytes.size - bytes.start);
-            bytes.size -= bytes.start;
-            bytes.start = 0;
-        }
-        std::size_t room = bytes.room < 4096 ? 4096 : bytes.room;
-        while (room < bytes.size + size)
-            room *= 2;
-        if (room != bytes.room) {
-            char* grown = static_cast<char*>(std::realloc(bytes.data, room));
-            if (grown == nullptr)
-                return false;
-            bytes.data = grown;
-            bytes.room = room;
-        }
-    }
-    std::memcpy(bytes.data + bytes.size, data, size);
-    bytes.size += size;
-    return true;
-}
-
-// ---------------------------------------------------------------- worker
-
-InputStream Commands;
-InputStream SourceInput;
-ResultText Result;
-Bytes Reports;  // the worker's results not yet sent
-
-void end_worker_by(int signal_number) {
-    remove_temporaries_now();
-    std::signal(signal_number, SIG_DFL);
-    raise(signal_number);
-}
-
-bool read_exactly(InputStream& in, void* to, std::size_t size) {
-    auto* p = static_cast<unsigned char*>(to);
-    for (std::size_t i = 0; i < size; ++i) {
-        int b = get(in);
-        if (b == EndOfInput)
-            return false;
-        p[i] = static_cast<unsigned char>(b);
-    }
-    return true;
-}
-
-bool read_name(InputStream& in, char* to, std::size_t room) {
-    for (std::size_t i = 0; i < room; ++i) {
-        int b = get(in);
-        if (b == EndOfInput)
-            return false;
-        to[i] = static_cast<char>(b);
-        if (b == 0)
-            return true;
-    }
-    return false;
-}
-
-bool up_to_date(const char* source, const char* display) {
-    struct stat from {}, made {};
-    if (stat(display, &made) != 0 || !S_ISREG(made.st_mode) || stat(source, &from) != 0)
-        return false;
-    return from.st_mtim.tv_sec < made.st_mtim.tv_sec ||
-           (from.st_mtim.tv_sec == made.st_mtim.tv_sec && from.st_mtim.tv_nsec <= made.st_mtim.tv_nsec);
-}
-
-Outcome convert_source(const SourceJob& job, const BatchCall& call) {
-    Result.size = 0;
-    Result.cut = false;
-    if (call.update && up_to_date(job.source, job.display))
-        return Outcome::Unchanged;
-    const char* what = nullptr;
-    if (!open_regular_file(SourceInput, job.source, what)) {
-        if (what != nullptr)
-            return fail_source(Result, job.source, "%s, not a regular file", what);
-        return fail_source(Result, job.source, "%s", std::strerror(errno));
-    }
-    Outcome outcome = SourceKinds[job.kind].convert(SourceInput, job, call, Result);
-    close_input(SourceInput);
-    return outcome;
-}
-
-[[noreturn]] void run_worker(int commands, int results, const BatchCall& call) {
-    static char source[TreePathRoom], display[TreePathRoom];
-    unsigned unsent = 0;
-    open_input_fd(Commands, commands, "commands");
-    for (;;) {
-        std::uint64_t index = 0;
-        unsigned char kind = 0;
-        if (!read_exactly(Commands, &index, sizeof index) || !read_exactly(Commands, &kind, 1) ||
-            !read_name(Commands, source, sizeof source) || !read_name(Commands, display, sizeof display))
-            _exit(0);
-        SourceJob job{source, display, kind < SourceKindCount ? kind : 0u};
-        Outcome outcome = convert_source(job, call);
-        unsigned char header[ResultHeaderSize];
-        auto size = static_cast<std::uint32_t>(Result.size);
-        std::memcpy(header, &index, 8);
-        std::memcpy(header + 8, &size, 4);
-        header[12] = static_cast<unsigned char>(outcome);
-        // Sent in groups of half of what the parent hands over, so that it
-        // hands more over while the rest is converted; at once when no
-        // other source waits.
-        if (!append_bytes(Reports, header, sizeof header) || !append_bytes(Reports, Result.text, Result.size))
-            _exit(1);
-        if (++unsent == MostOutstanding / 2 || buffered(Commands) == 0 || Reports.size > (1 << 15)) {
-            if (!write_all(results, Reports.data, Reports.size))
-                _exit(0);  // the batch is gone
-            Reports.size = 0;
-            unsent = 0;
-        }
-    }
-}
-
-// ---------------------------------------------------------------- parent
 
 volatile std::sig_atomic_t Interrupted = 0;  // the signal that stops the batch
 int SignalPipe[2] = {-1, -1};
@@ -178,8 +42,6 @@ void on_signal(int signal_number) {
     errno = saved;
 }
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 // A stop signal that the batch was started with ignored (nohup, a
 // background job of a shell) stays ignored, in the workers too.
 bool Ignored[3];
@@ -188,7 +50,7 @@ struct Worker {
     pid_t pid = -1;
     int commands = -1;  // the parent's ends
     int results = -1;
-    Bytes to_send, received;
+    ByteQueue to_send, received;
     unsigned outstanding = 0;
     bool filling = false;  // taking sources, in this round, until it has MostOutstanding
     bool running = false;
@@ -206,12 +68,6 @@ struct Slot {
     int worker = -1;
 };
 
-// A folder of the output that could not be made, by its path below the
-// output folder.
-struct FailedFolder {
-    char* relative;
-    char* reason;
-};
 
 struct Batch {
     const BatchCall* call = nullptr;
@@ -226,8 +82,7 @@ struct Batch {
     const char* endings[32] = {};
     unsigned ending_kind[32] = {};
     unsigned ending_count = 0;
-    FailedFolder* failed_folders = nullptr;
-    std::size_t failed_folder_count = 0, failed_folder_room = 0;
+    OutputTree output;
     std::uint64_t counts[4] = {};  // by Outcome
     bool output_broken = false;    // standard error is gone
     bool no_workers = false;       // none could be started
@@ -276,55 +131,6 @@ void fail_in_parent(const char* name, const char* reason) {
     finish_slot(slot, outcome, Scratch.text, Scratch.size);
 }
 
-// The folder of the output that stands for the folder below the source
-// folder at `relative`.
-void output_path(char* to, std::size_t room, const char* relative, std::size_t length, const char* ending) {
-    const char* root = Run.call->output;
-    std::size_t root_length = std::strlen(root);
-    while (root_length > 1 && root[root_length - 1] == '/')
-        --root_length;
-    bool slash = length != 0 && !(root_length == 1 && root[0] == '/');
-    std::snprintf(to, room, "%.*s%s%.*s%s", static_cast<int>(root_length), root, slash ? "/" : "",
-                  static_cast<int>(length), relative, ending);
-}
-
-const FailedFolder* failed_folder_of(const char* relative) {
-    if (Run.failed_folder_count == 0)
-        return nullptr;
-    const char* slash = std::strrchr(relative, '/');
-    std::size_t length = slash != nullptr ? static_cast<std::size_t>(slash - relative) : 0;
-    for (std::size_t i = 0; i < Run.failed_folder_count; ++i)
-        if (std::strlen(Run.failed_folders[i].relative) == length &&
-            std::memcmp(Run.failed_folders[i].relative, relative, length) == 0)
-            return &Run.failed_folders[i];
-    return nullptr;
-}
-
-// A folder of the tree entered: its output folder made, with the
-// temporaries an earlier run left in it removed, where it holds sources.
-void enter_output_folder(const TreeEntry& entry) {
-    if (!entry.holds_sources)
-        return;
-    char folder[TreePathRoom + 64];
-    output_path(folder, sizeof folder, entry.relative, std::strlen(entry.relative), "");
-    if (make_folders(folder)) {
-        remove_stale_temporaries(folder);
-        return;
-    }
-    char reason[sizeof folder + 128];
-    std::snprintf(reason, sizeof reason, "cannot make the directory %s: %s", folder, std::strerror(errno));
-    if (Run.failed_folder_count == Run.failed_folder_room) {
-        std::size_t room = Run.failed_folder_room == 0 ? 8 : Run.failed_folder_room * 2;
-        void* grown = std::realloc(Run.failed_folders, room * sizeof(FailedFolder));
-        if (grown == nullptr)
-            return;
-        Run.failed_folders = static_cast<FailedFolder*>(grown);
-        Run.failed_folder_room = room;
-    }
-    Run.failed_folders[Run.failed_folder_count++] =
-        FailedFolder{copy_text(entry.relative, std::strlen(entry.relative)), copy_text(reason, std::strlen(reason))};
-}
-
 // Takes the next entry of the walk: a source for the workers, or one that
 // fails here and now.
 void take_entry() {
@@ -334,7 +140,7 @@ void take_entry() {
         return;
     }
     if (entry.kind == TreeEntryKind::Folder) {
-        enter_output_folder(entry);
+        enter_output_folder(Run.output, entry);
         return;
     }
     if (entry.kind == TreeEntryKind::FolderFailed || entry.error != 0) {
@@ -342,15 +148,15 @@ void take_entry() {
         return;
     }
     char display[TreePathRoom + 64];
-    output_path(display, sizeof display, entry.relative, entry.stem_length, ".bbs");
+    output_path(Run.output, display, sizeof display, entry.relative, entry.stem_length, ".bbs");
     if (entry.twin != nullptr) {
         char reason[2 * sizeof display];
         std::snprintf(reason, sizeof reason, "%s makes the same display file, %s", entry.twin, display);
         fail_in_parent(entry.path, reason);
         return;
     }
-    if (const FailedFolder* folder = failed_folder_of(entry.relative)) {
-        fail_in_parent(entry.path, folder->reason);
+    if (const char* reason = output_folder_failure(Run.output, entry.relative)) {
+        fail_in_parent(entry.path, reason);
         return;
     }
     if (std::strlen(display) >= TreePathRoom - 32) {
@@ -364,19 +170,19 @@ void take_entry() {
 }
 
 // What is shown goes out in large pieces, before each wait and at the end.
-Bytes Shown;
+ByteQueue Shown;
 
 void flush_shown() {
-    if (!Run.output_broken && Shown.size != 0 && !write_all(2, Shown.data, Shown.size)) {
+    if (!Run.output_broken && queued(Shown) != 0 && !write_all(2, Shown.data + Shown.start, queued(Shown))) {
         Run.output_broken = true;
         if (Interrupted == 0)
             Interrupted = SIGPIPE;
     }
-    Shown.size = 0;
+    empty_queue(Shown);
 }
 
 void show(const char* text, std::size_t size) {
-    if (Shown.size + size > (1 << 16))
+    if (queued(Shown) + size > (1 << 16))
         flush_shown();
     if (!append_bytes(Shown, text, size)) {
         flush_shown();
@@ -409,8 +215,8 @@ bool start_worker() {
     sigprocmask(SIG_BLOCK, &stops, &before);
     pid_t pid = fork();
     if (pid == 0) {
-        // The worker: none of the parent's other ends, its own signals, and
-        // the converters' messages dropped (the scan says what they would).
+        // The worker, with none of the batch's other ends; it takes the stop
+        // signals (blocked until then) as its own.
         for (unsigned i = 0; i < Run.started; ++i) {
             close_fd(Run.workers[i].commands);
             close_fd(Run.workers[i].results);
@@ -419,23 +225,7 @@ bool start_worker() {
         close_fd(SignalPipe[1]);
         close(commands[1]);
         close(results[0]);
-        for (int i = 0; i < 3; ++i)
-            if (!Ignored[i])
-                std::signal(StopSignals[i], end_worker_by);
-        std::signal(SIGPIPE, SIG_IGN);
-        int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (nothing >= 0) {
-            dup2(nothing, 0);
-            dup2(nothing, 2);
-        }
-        // Nothing goes to standard output either: messages need not wait
-        // for it, and are gathered.
-        close(1);
-        open_output_sink(StandardOutput, nullptr, nullptr);
-        set_up_messages();
-        own_temporaries(getpid());
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        run_worker(commands[0], results[1], *Run.call);
+        run_worker(commands[0], results[1], *Run.call, Ignored);
     }
     int error = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -506,11 +296,7 @@ void dispatch() {
         if (chosen == nullptr)
             return;
         std::uint64_t index = Run.next_dispatch;
-        unsigned char kind = static_cast<unsigned char>(slot.kind);
-        bool queued = append_bytes(chosen->to_send, &index, sizeof index) && append_bytes(chosen->to_send, &kind, 1) &&
-                      append_bytes(chosen->to_send, slot.source, std::strlen(slot.source) + 1) &&
-                      append_bytes(chosen->to_send, slot.display, std::strlen(slot.display) + 1);
-        if (!queued)
+        if (!queue_source(chosen->to_send, index, slot.kind, slot.source, slot.display))
             return;
         slot.worker = static_cast<int>(chosen - Run.workers);
         ++chosen->outstanding;
@@ -519,32 +305,27 @@ void dispatch() {
 }
 
 void send_commands(Worker& worker) {
-    Bytes& out = worker.to_send;
-    while (out.start < out.size) {
-        ssize_t n = write(worker.commands, out.data + out.start, out.size - out.start);
+    ByteQueue& out = worker.to_send;
+    while (queued(out) != 0) {
+        ssize_t n = write(worker.commands, out.data + out.start, queued(out));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return;  // full, or the worker is gone: its results pipe says which
         }
-        out.start += static_cast<std::size_t>(n);
+        take_bytes(out, static_cast<std::size_t>(n));
     }
 }
 
 // The records that have come whole from the worker.
 void take_results(Worker& worker) {
-    Bytes& in = worker.received;
-    while (in.size - in.start >= ResultHeaderSize) {
-        ResultHeader header{};
-        std::memcpy(&header.index, in.data + in.start, 8);
-        std::memcpy(&header.size, in.data + in.start + 8, 4);
-        header.outcome = static_cast<Outcome>(in.data[in.start + 12]);
-        if (in.size - in.start < ResultHeaderSize + header.size)
-            return;
-        Slot& slot = slot_of(header.index);
+    ByteQueue& in = worker.received;
+    ResultRecord record{};
+    while (std::size_t length = read_result(in.data + in.start, queued(in), record)) {
+        Slot& slot = slot_of(record.index);
         if (slot.used && !slot.done)
-            finish_slot(slot, header.outcome, in.data + in.start + ResultHeaderSize, header.size);
-        in.start += ResultHeaderSize + header.size;
+            finish_slot(slot, record.outcome, record.text, record.size);
+        take_bytes(in, length);
         if (worker.outstanding > 0)
             --worker.outstanding;
     }
@@ -639,7 +420,7 @@ void wait_for_events() {
             continue;
         owner[n] = &w;
         fds[n++] = pollfd{w.results, POLLIN, 0};
-        if (w.to_send.start < w.to_send.size) {
+        if (queued(w.to_send) != 0) {
             owner[n] = &w;
             fds[n++] = pollfd{w.commands, POLLOUT, 0};
         }
@@ -730,6 +511,7 @@ unsigned processors() {
 
 int run_batch(const BatchCall& call) {
     Run.call = &call;
+    Run.output.root = call.output;
     Run.jobs = call.jobs != 0 ? call.jobs : processors();
     if (Run.jobs > MostJobs)
         Run.jobs = MostJobs;

@@ -1,5 +1,5 @@
-// The run of zorve-batch: the parent walks the source tree and hands its
-// sources to worker processes, each converting many files, one after
+// The run of zorve-batch: it walks the source tree and hands its sources
+// to worker processes (worker.h), each converting many files, one after
 // another, in-process; what becomes of each source is shown in the order of
 // the tree, then the summary. SIGINT, SIGTERM and SIGHUP stop the workers
 // (each removes its temporaries), the summary of what was done is shown,
