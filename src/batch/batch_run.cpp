@@ -239,6 +239,7 @@ bool start_worker() {
     }
     fcntl(commands[1], F_SETFL, fcntl(commands[1], F_GETFL) | O_NONBLOCK);
     fcntl(commands[1], F_SETFD, FD_CLOEXEC);
+    fcntl(results[0], F_SETFL, fcntl(results[0], F_GETFL) | O_NONBLOCK);
     fcntl(results[0], F_SETFD, FD_CLOEXEC);
     Worker& worker = Run.workers[Run.started++];
     worker.pid = pid;
@@ -373,6 +374,8 @@ void read_results(Worker& worker) {
         ssize_t n = read(worker.results, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN)
+            return;  // all that has come so far
         if (n <= 0) {
             worker_ended(worker);
             return;
@@ -382,8 +385,6 @@ void read_results(Worker& worker) {
             return;
         }
         take_results(worker);
-        if (static_cast<std::size_t>(n) < sizeof buffer)
-            return;
     }
 }
 
@@ -455,9 +456,8 @@ void stop_workers() {
         close_fd(w.commands);
     }
     // What they still say, up to their end.
-    for (unsigned i = 0; i < Run.started; ++i)
-        while (Run.workers[i].running)
-            read_results(Run.workers[i]);
+    while (running_workers() != 0)
+        wait_for_events();
 }
 
 void show_summary() {
