@@ -317,20 +317,20 @@ sub batch {
     my @rows = rows('batch');
     return unless @rows;
     my $runs = runs('batch');
-    my ($reference) = map { $_->[1] } grep { $_->[2] ne 'batch' } @rows;
+    my ($reference) = map { $_->[1] } grep { $_->[2] eq 'floor' } @rows;
     my @lines;
     for my $row (@rows) {
         my ($label, $command, $role) = @$row;
         my $time = per_run($runs, $command, sub { $_[0]{wall} });
-        my $to_xargs = paired($runs, $command, $reference, \&wall);
-        my $target = $role eq 'batch' ? verdict($to_xargs->{median} <= 1.5) : '–';
-        push @lines, [$label, cell($time, '%.2f'), cell($to_xargs, '%.2f'), $target];
+        my $to_copy = paired($runs, $command, $reference, \&wall);
+        my $target = $role eq 'batch' ? verdict($to_copy->{median} <= 3) : '–';
+        push @lines, [$label, cell($time, '%.2f'), cell($to_copy, '%.2f'), $target];
     }
     print "A pack of small screens converted\n\n";
-    table('command|time s|× find and xargs|target', @lines);
-    print "zorve-batch scans the pack in batches and converts each screen with -a or -t, into files of the\n";
-    print "same tree; find | xargs runs one zorve -t a screen with its output to /dev/null (target: zorve-batch\n";
-    print "at most 1.5 × its time).\n\n";
+    table('command|time s|× copy|target', @lines);
+    print "zorve-batch scans each screen of the pack and converts it with -a or -t, into a tree of the same\n";
+    print "shape; the floor copies the same files to such a tree in one process (target: zorve-batch at\n";
+    print "most 3 × its time, at -j 1 and at the machine's cores).\n\n";
 }
 
 # --- OECC text compiled -------------------------------------------------------

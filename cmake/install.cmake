@@ -7,7 +7,6 @@
 include(GNUInstallDirs)
 
 # The programs themselves: add_zorve_program (cmake/programs.cmake).
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/batch-convert DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zorve-batch)
 install(FILES ${PROJECT_SOURCE_DIR}/man/zorve.1 ${PROJECT_SOURCE_DIR}/man/zorve-scan.1
               ${PROJECT_SOURCE_DIR}/man/zorve-batch.1 ${PROJECT_SOURCE_DIR}/man/zorve-compile.1
               ${PROJECT_SOURCE_DIR}/man/zorve-utf8.1
@@ -31,11 +30,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/package.cmake)
 set(CPACK_ZORVE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_ZORVE_STATIC_PIE ${ZORVE_LINKED_STATIC_PIE})
-# The binary needs at most the C and C++ runtime (none when it is linked
-# statically); dpkg-shlibdeps finds their packages when it is there, and a
-# fixed list stands in when it is not.
+# The programs need nothing beyond the C library, and the C++ runtime where
+# they are linked dynamically. Linked as static PIEs they hold both, and the
+# package names the C library, for which they were built, which every system
+# has (and which keeps cpack from warning of a package with no dependencies);
+# otherwise dpkg-shlibdeps finds the packages of what they load, and a fixed
+# list stands in where it is not there.
 find_program(ZORVE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(ZORVE_DPKG_SHLIBDEPS)
+if(ZORVE_LINKED_STATIC_PIE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+elseif(ZORVE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")

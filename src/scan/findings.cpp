@@ -4,14 +4,17 @@
 #include "platform/stream.h"
 #include "sauce/sauce_record.h"
 
+void put_file_name(const char* name) {
+    for (const char* p = name; *p != '\0'; ++p)
+        put(static_cast<unsigned char>(*p) < 32 ? '?' : static_cast<unsigned char>(*p));
+}
+
 namespace {
 
 void put_number(std::uint64_t n) { put_decimal(StandardOutput, static_cast<long>(n)); }
 
-// A file name as given; a byte below 32 would break the line.
 void start_line(const char* name, const char* word) {
-    for (const char* p = name; *p != '\0'; ++p)
-        put(static_cast<unsigned char>(*p) < 32 ? '?' : static_cast<unsigned char>(*p));
+    put_file_name(name);
     put_text(": ");
     put_text(word);
     put_text(": ");
@@ -61,6 +64,18 @@ void put_first_offsets(const Occurrences& seen) {
     }
 }
 
+// Two kinds of occurrence as one: the counts added, the first offsets of
+// both in their order.
+Occurrences joined(const Occurrences& a, const Occurrences& b) {
+    Occurrences both;
+    std::uint64_t from_a = a.count < FirstOffsets ? a.count : FirstOffsets;
+    std::uint64_t from_b = b.count < FirstOffsets ? b.count : FirstOffsets;
+    for (std::uint64_t i = 0, j = 0; (i < from_a || j < from_b) && both.count < FirstOffsets;)
+        both.add(j == from_b || (i < from_a && a.first[i] < b.first[j]) ? a.first[i++] : b.first[j++]);
+    both.count = a.count + b.count;
+    return both;
+}
+
 void put_count(std::uint64_t n, const char* one, const char* many) {
     put_number(n);
     put(' ');
@@ -68,18 +83,18 @@ void put_count(std::uint64_t n, const char* one, const char* many) {
 }
 
 // The control bytes of one kind, each with its count: "(^F 2, ^V 5)".
-void put_glyph_bytes(const ScanReport& report, GlyphKind kind) {
+void put_glyph_bytes(const std::uint64_t (&counts)[32], GlyphKind kind) {
     put('(');
     bool first = true;
     for (unsigned b = 0; b < 32; ++b) {
-        if (GlyphKinds[b] != kind || report.glyph_bytes[b] == 0)
+        if (GlyphKinds[b] != kind || counts[b] == 0)
             continue;
         if (!first)
             put_text(", ");
         first = false;
         put_caret(static_cast<unsigned char>(b));
         put(' ');
-        put_number(report.glyph_bytes[b]);
+        put_number(counts[b]);
     }
     put(')');
 }
@@ -91,11 +106,66 @@ void write_glyphs(const char* name, const ScanReport& report, GlyphKind kind, co
         return;
     start_line(name, word);
     put_count(seen.count, "control byte drawn as a character ", "control bytes drawn as characters ");
-    put_glyph_bytes(report, kind);
+    put_glyph_bytes(report.glyph_bytes, kind);
     put_text(", ");
     put_first_offsets(seen);
     put_text(": ");
     put_text(what);
+    end_line();
+}
+
+void write_board_codes(const char* name, const ScanReport& report) {
+    if (report.board_codes.count == 0)
+        return;
+    start_line(name, "board-codes");
+    put_count(report.board_codes.count, "control byte forms a whole board code with its arguments ",
+              "control bytes form whole board codes with their arguments ");
+    put_glyph_bytes(report.board_code_bytes, GlyphKind::Guarded);
+    put_text(", ");
+    put_first_offsets(report.board_codes);
+    put_text(": -t leaves them to the board as its codes, -a shows them as characters");
+    end_line();
+}
+
+// Why -a: the bytes it guards or blanks that form no board code, and the
+// board codes that it would show as characters too.
+void write_advice(const char* name, const ScanReport& report) {
+    Occurrences drawn = joined(report.glyphs[static_cast<int>(GlyphKind::Guarded)],
+                               report.glyphs[static_cast<int>(GlyphKind::Blanked)]);
+    start_line(name, "advice");
+    put_text("convert with -a: ");
+    put_count(drawn.count, "control byte forms no board code and is drawn as a character, ",
+              "control bytes form no board code and are drawn as characters, ");
+    put_first_offsets(drawn);
+    if (report.board_codes.count != 0) {
+        put_text("; ");
+        put_count(report.board_codes.count, "other forms a whole board code, ", "others form whole board codes, ");
+        put_first_offsets(report.board_codes);
+        put_text(", which -a shows as characters too: edit the art where they are meant as codes");
+    }
+    end_line();
+}
+
+void write_nul(const char* name, const ScanReport& report) {
+    if (!nuls_are_blanks(report)) {
+        start_line(name, "nul");
+        put_text("a NUL byte at offset ");
+        put_number(report.nul_offset);
+        put_text(" ends the conversion, and ");
+        put_count(report.art_after_nul, "byte", "bytes");
+        put_text(" of art after it are not converted");
+        end_line();
+        return;
+    }
+    start_line(name, "nul-blanks");
+    put_count(report.nul_run_bytes, "NUL byte", "NUL bytes");
+    put_text(" in ");
+    put_count(report.nul_runs.count, "run", "runs");
+    put_text(" stand for blank cells among the characters of the picture, ");
+    put_first_offsets(report.nul_runs);
+    put_text(": zorve ends the conversion at the first, and ");
+    put_count(report.art_after_nul, "byte", "bytes");
+    put_text(" of art after it are not converted; zorve-batch -b writes them as blanks");
     end_line();
 }
 
@@ -358,31 +428,38 @@ void write_trailer_findings(const char* name, std::uint64_t offset, const Traile
 }
 
 bool write_file_findings(const char* name, const ScanReport& report) {
+    if (report.empty) {
+        start_line(name, "empty");
+        put_text("the file holds no bytes: its display file shows nothing");
+        end_line();
+        return true;
+    }
+    if (report.not_art) {
+        start_line(name, "not-art");
+        put_text("no escape sequence, and ");
+        put_number(report.head_binary);
+        put_text(" of its first ");
+        put_number(report.head_size);
+        put_text(" bytes are NULs or control bytes that text does not hold: this is no text art");
+        end_line();
+        return true;
+    }
     bool attention = report.malformed_trailers != 0 || report.widest != 0;
     auto seen = [&attention](bool found) {
         attention = attention || found;
         return found;
     };
-    if (seen(report.cut_at_nul && report.art_after_nul != 0)) {
-        start_line(name, "nul");
-        put_text("a NUL byte at offset ");
-        put_number(report.nul_offset);
-        put_text(" ends the conversion, and ");
-        put_count(report.art_after_nul, "byte", "bytes");
-        put_text(" of art after it are not converted");
-        end_line();
-    }
+    if (seen(report.cut_at_nul && report.art_after_nul != 0))
+        write_nul(name, report);
     write_glyphs(name, report, GlyphKind::Guarded, "guarded",
                  "-a shows them by a ^Y repeat, -t leaves them to the board as its codes");
     write_glyphs(name, report, GlyphKind::Blanked, "blanked",
                  "-a makes blanks of them, -t leaves them to the board as its codes");
     write_glyphs(name, report, GlyphKind::BoardCode, "codes",
                  "the board takes them as its codes, with -t and -a alike");
-    if (seen(guard_helps(report))) {
-        start_line(name, "advice");
-        put_text("convert with -a");
-        end_line();
-    }
+    write_board_codes(name, report);
+    if (seen(guard_helps(report)))
+        write_advice(name, report);
     seen(report.glyphs[static_cast<int>(GlyphKind::BoardCode)].count != 0);
     write_unsupported(name, report);
     for (const Occurrences& kind : report.unsupported)

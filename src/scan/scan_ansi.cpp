@@ -5,10 +5,10 @@
 #include "ansi_to_oansi/fast/windows.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
-#include "sauce/padding.h"
 #include "sauce/trailer.h"
 #include "scan/control_glyphs.h"
 #include "scan/findings.h"
+#include "scan/nul_runs.h"
 #include "scan/quiet_sequences.h"
 
 namespace {
@@ -75,30 +75,33 @@ void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, Qu
         remember(quiet, text, QuietSequence{report.blink - blink_before});
 }
 
-void note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte) {
+// A control byte in the text: drawn as a character, or, for one that -a
+// guards, the start of a whole board code (control_glyphs.h), told by the
+// byte before it and the `available` bytes after it. Returns how many of
+// those the code holds, to be passed over: its arguments are no glyphs.
+std::size_t note_glyph(ScanReport& report, std::uint64_t offset, unsigned char byte, int before,
+                       const unsigned char* after, std::size_t available) {
     GlyphKind kind = GlyphKinds[byte];
     if (kind == GlyphKind::None)
-        return;
+        return 0;
+    if (kind == GlyphKind::Guarded) {
+        if (std::size_t length = board_code_length(before, byte, after, available)) {
+            report.board_codes.add(offset);
+            ++report.board_code_bytes[byte];
+            return length;
+        }
+    }
     report.glyphs[static_cast<int>(kind)].add(offset);
     ++report.glyph_bytes[byte];
+    return 0;
 }
 
-// After a 0 byte: what follows is not converted; the art among it is
-// counted, and the trailers found.
-void scan_after_nul(InputStream& in, const char* name, ScanReport& report) {
-    auto on_trailer = [&](std::uint64_t offset, const Trailer& trailer) {
-        write_trailer_findings(name, offset, trailer, report);
-    };
-    while (art_after_padding(in, true, on_trailer)) {
-        const unsigned char* const start = input_at(in);
-        const unsigned char* p = start;
-        const unsigned char* const end = input_end(in);
-        do
-            ++p;
-        while (p != end && *p != 0 && *p != ByteSubstitute);
-        report.art_after_nul += static_cast<std::uint64_t>(p - start);
-        consume_input(in, static_cast<std::size_t>(p - start));
-    }
+// The byte before the next one to read, or `otherwise` where the buffer
+// does not hold it (only before the first byte of the input: every read
+// keeps the byte before the one it hands out).
+int byte_before(const InputStream& in, int otherwise) {
+    const unsigned char* first = in.fd < 0 ? in.memory : in.buffer;
+    return input_at(in) > first ? input_at(in)[-1] : otherwise;
 }
 
 // The fast part of the scan, the walk of the Ansi reader's fast paths over
@@ -114,6 +117,7 @@ struct QuietWalker {
     const QuietSequences& quiet;
     std::uint64_t offset_of_start;  // of the buffered bytes at `start`
     const unsigned char* start;
+    int before;  // the byte before `start`, -1 before the first of the input
 
     void window() {}
     void text(const unsigned char*, unsigned) {}
@@ -122,12 +126,21 @@ struct QuietWalker {
         unsigned char b = *at;
         if (b == 0 || b == ByteEscape || b == ByteSubstitute)
             return 0;
-        if (GlyphKinds[b] != GlyphKind::None) {
-            std::uint64_t offset = offset_of_start + static_cast<std::uint64_t>(at - start);
-            report.glyphs[static_cast<int>(GlyphKinds[b])].add(offset);
-            ++report.glyph_bytes[b];
+        if (GlyphKinds[b] == GlyphKind::None)
+            return 1;
+        int previous = at > start ? at[-1] : before;
+        constexpr std::size_t AtHand = WindowReach - 1;  // after the byte acted on
+        static_assert(BoardCodeLookAhead <= AtHand);
+        // A board code whose arguments hold bytes below 32 (^F ^B) is left to
+        // the scan's loop: the walk takes no such byte but a control's first.
+        if (GlyphKinds[b] == GlyphKind::Guarded) {
+            std::size_t length = board_code_length(previous, b, at + 1, AtHand);
+            for (std::size_t i = 1; i <= length; ++i)
+                if (at[i] < 32)
+                    return 0;
         }
-        return 1;
+        std::uint64_t offset = offset_of_start + static_cast<std::uint64_t>(at - start);
+        return 1 + static_cast<unsigned>(note_glyph(report, offset, b, previous, at + 1, AtHand));
     }
 
     unsigned sequence(const unsigned char* at, unsigned length) {
@@ -139,8 +152,8 @@ struct QuietWalker {
     }
 };
 
-void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet) {
-    QuietWalker walker{report, quiet, input_offset(in), input_at(in)};
+void scan_windows(InputStream& in, ScanReport& report, const QuietSequences& quiet, int before) {
+    QuietWalker walker{report, quiet, input_offset(in), input_at(in), before};
     WalkEnd walked = walk_windows(input_at(in), input_end(in), walker);
     consume_input(in, static_cast<std::size_t>(walked.at - input_at(in)));
 }
@@ -166,9 +179,11 @@ void skip_text(InputStream& in) {
 void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
     QuietSequences quiet;
     forget_sequences(quiet);
+    int before = -1;  // the byte before the one read next
     for (;;) {
-        scan_windows(in, report, quiet);
+        scan_windows(in, report, quiet, byte_before(in, before));
         skip_text(in);
+        before = byte_before(in, before);
         int byte = get(in);
         if (byte == EndOfInput)
             return;
@@ -176,7 +191,7 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
         if (byte == 0) {
             report.cut_at_nul = true;
             report.nul_offset = offset;
-            scan_after_nul(in, name, report);
+            scan_after_nul(in, name, before, report);
             return;
         }
         if (byte == ByteEscape) {
@@ -196,6 +211,7 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
             if (look_ahead(in, 1) == 0)
                 continue;
         }
-        note_glyph(report, offset, static_cast<unsigned char>(byte));
+        std::size_t available = GlyphKinds[byte] == GlyphKind::Guarded ? look_ahead(in, BoardCodeLookAhead) : 0;
+        consume_input(in, note_glyph(report, offset, static_cast<unsigned char>(byte), before, input_at(in), available));
     }
 }

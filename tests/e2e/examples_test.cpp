@@ -221,10 +221,10 @@ TEST(Examples, TheScanOfAPackIsWhatTheReadmeShows) {
     fs::create_directory(dir.file("pack"));
     fs::copy_file(test_data("corpus/cleaner/cl!-al05.ans"), dir.file("pack/cl!-al05.ans"));
     fs::copy_file(test_data("corpus/nail/n-silove.ans"), dir.file("pack/n-silove.ans"));
-    ProcessResult r = shell("zorve-scan pack/*.ans", dir.path());
+    ProcessResult r = shell("zorve-scan pack", dir.path());
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    const std::string block = "For two screens of the test corpus it writes:\n\n```\n";
+    const std::string block = "For a pack of two screens of the test corpus it writes:\n\n```\n";
     std::size_t start = readme.find(block);
     ASSERT_NE(start, std::string::npos);
     start += block.size();
@@ -246,9 +246,9 @@ const std::string ReadmeCommands[] = {
     "zorve -e art.bbs",
     "zorve -e art.bbs | zorve-utf8 | less -R",
     "LC_ALL=C zorve -o art.bbs",
-    "zorve-scan pack/*.ans",                      // TheScanOfAPackIsWhatTheReadmeShows
-    "scripts/batch-convert art/ screens/",        // batch_test
-    "scripts/batch-convert -a -j 4 art/ screens/",
+    "zorve-scan pack",                            // TheScanOfAPackIsWhatTheReadmeShows
+    "zorve-batch art/ screens/",                  // batch_test
+    "zorve-batch -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
     CompileCommand,                               // BoardFilesAreWhatTheirSourcesCompileTo
     "zorve -t art.ans | zorve-compile > art.bbs", // compile_program_test, TokensTypedIntoArt

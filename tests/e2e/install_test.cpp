@@ -44,8 +44,8 @@ TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
         EXPECT_EQ(r.out, page + "\n") << r.err;
     }
 
-    // The installed programs are the programs, not stale copies, and the
-    // batch finds the others beside it on the PATH.
+    // The installed programs are the programs, not stale copies; the batch
+    // needs none of the others.
     r = run(prefix.file("bin/zorve"), {});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Usage: ZORVE [-taoed] <infile>"), std::string::npos);
@@ -58,7 +58,7 @@ TEST(Install, PutsTheProgramsAndTheManualPagesInPlace) {
     TempDir pack;
     fs::create_directory(pack.file("art"));
     write_file(pack.file("art/a.ans"), "\x06" "art");
-    r = run("env", {"-u", "ZORVE", path, "zorve-batch", pack.file("art"), pack.file("out")});
+    r = run(prefix.file("bin/zorve-batch"), {pack.file("art"), pack.file("out")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(pack.file("out/a.bbs")), "\x19\x06\x01" "art");
 }
@@ -75,18 +75,19 @@ const ManualPage Pages[] = {
     {"zorve",
      {"SYNOPSIS", "MODES", "oANSI CODES", "FILES", "EXIT STATUS", "EXAMPLES"},
      {"-t ", "-a ", "-o ", "-e ", "-d ", "-r ", "lastuser.bbs", "answer file", "[white on blue]", "[display]",
-      "[hangup]", "[sline]", "SAUCE", "conversion ended at a NUL byte"}},
+      "[hangup]", "[sline]", "SAUCE", "conversion ended at a NUL byte", "calls, two dots: 17.."}},
     {"zorve-scan",
      {"SYNOPSIS", "FINDINGS", "EXIT STATUS", "EXAMPLES"},
-     {"sauce", "malformed-sauce", "nul", "guarded", "blanked", "codes", "advice", "unsupported", "removed",
-      "dropped-colour", "position", "width", "ice", "lost", "ok"}},
+     {"empty", "not-art", "sauce", "malformed-sauce", "nul", "nul-blanks", "guarded", "blanked", "codes",
+      "board-codes", "advice", "unsupported", "removed", "dropped-colour", "position", "width", "ice", "lost", "ok"}},
     {"zorve-compile",
      {"SYNOPSIS", "TOKENS", "TEXT", "MISTAKES", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
      {".oecc", "[yellow][blink]", "magenta", "[[cls]", "-k", "did you mean [user]?",
       "zorve -t welcome.ans | zorve-compile"}},
     {"zorve-batch",
-     {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
-     {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings"}},
+     {"SYNOPSIS", "OPTIONS", "SIGNALS", "EXIT STATUS", "EXAMPLES"},
+     {".ans", ".asc", ".ice", "converted with -a", "failed", "converted with warnings", "-b", "-u", "-j jobs",
+      "then interrupted by SIGINT", "left as they were"}},
     {"zorve-utf8",
      {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES"},
      {"437", "\u263A", "\u2302", "ANSI", "less -R"}},
@@ -95,6 +96,14 @@ const ManualPage Pages[] = {
 TEST(Install, ManualPagesRenderWithoutWarnings) {
     for (const ManualPage& manual : Pages) {
         const std::string page = std::string(ZORVE_SOURCE_DIR) + "/man/" + manual.program + ".1";
+        // Every tagged paragraph has its tag: a .TP followed by another
+        // request renders that request's text as the tag, or nothing.
+        const std::string source = read_file(page);
+        for (std::size_t at = source.find(".TP\n"); at != std::string::npos; at = source.find(".TP\n", at + 1)) {
+            const std::string tag = source.substr(at + 4, source.find('\n', at + 4) - at - 4);
+            EXPECT_TRUE(!tag.starts_with(".") || tag.starts_with(".B") || tag.starts_with(".I"))
+                << manual.program << ": a .TP without its tag, before " << tag;
+        }
         ProcessResult r = run("env", {"MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "-l", "--warnings", page});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "") << "man found faults in " << page;
@@ -123,6 +132,10 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
     ProcessResult r = run("cpack", {"--config", build_dir() + "/CPackConfig.cmake", "-G", "DEB", "-B",
                                     out.path()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // cpack has nothing to warn of: not a package that declares nothing.
+    EXPECT_EQ(r.out.find("will have no dependencies"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
     std::string deb;
     for (const auto& entry : fs::directory_iterator(out.path()))
         if (entry.path().extension() == ".deb")
@@ -139,6 +152,17 @@ TEST(Install, DebianPackageHoldsTheProgramAndWhatDebianAsksOfAPackage) {
         EXPECT_NE(r.out.find(file), std::string::npos) << file << r.out;
     r = run("dpkg-deb", {"--field", deb, "Package", "Version"});
     EXPECT_EQ(r.out, "Package: zorve\nVersion: 1.0\n");
+    // What the programs need: the C library, and the C++ runtime where they
+    // are linked dynamically; no interpreter.
+    r = run("dpkg-deb", {"--field", deb, "Depends"});
+    ASSERT_FALSE(r.out.empty());
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+        end = r.out.find_first_of(",\n", at);
+        std::string package = r.out.substr(at, end - at);
+        package = package.substr(package.find_first_not_of(' '));
+        package = package.substr(0, package.find(' '));
+        EXPECT_TRUE(package == "libc6" || package == "libstdc++6" || package == "libgcc-s1") << r.out;
+    }
 
     // The copyright file carries the license word for word.
     r = run("sh", {"-c", "dpkg-deb --fsys-tarfile \"$0\" | tar -xO ./usr/share/doc/zorve/copyright", deb});

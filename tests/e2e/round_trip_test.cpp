@@ -89,7 +89,7 @@ TEST(RoundTrip, AnsiloveDrawsTheSamePictureAfterTheRoundTrip) {
             std::cout << "not compared: " << findings.substr(line, findings.find('\n', lost) - line) << "\n";
             continue;
         }
-        const std::string mode = findings.find(": advice: convert with -a\n") != std::string::npos ? "-a" : "-t";
+        const std::string mode = findings.find(": advice: convert with -a") != std::string::npos ? "-a" : "-t";
         ProcessResult oansi = run_zorve({mode, file}, {.stdout_path = dir.file("art.bbs")});
         ASSERT_EQ(oansi.status, 0) << file << " " << oansi.err;
         ProcessResult back = run_zorve({"-o", dir.file("art.bbs")}, {.stdout_path = dir.file("back.ans")});

@@ -17,16 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Top to bottom: the frame runs the converters, and the scan, a program of
-// its own, reads Ansi by the pieces of the Ansi reader (zorve-utf8, another,
-// uses the platform's screen text alone); the compiler, a program of its
-// own too, reads OECC text by the tables of the token writers; the runner reuses
+// Top to bottom: the frame runs the converters; the batch, a program of its
+// own, converts a tree by the scan and the Ansi reader; the scan, another,
+// reads Ansi by the pieces of the Ansi reader (zorve-utf8, another, uses the
+// platform's screen text alone); the compiler, a program of its own too,
+// reads OECC text by the tables of the token writers; the runner reuses
 // the preview's neighbours, the token writers and the ANSI translation; the
 // Ansi reader stands beside the oAnsi readers and uses none of them; every
 // reader knows the SAUCE trailer; all read the oAnsi format, through the
 // byte path, over the platform.
 const std::vector<std::string> Layers = {
-    "frame", "utf8", "scan",  "compile", "runner", "display",   "oecc",    "oansi_to_ansi",
+    "frame", "utf8", "batch", "scan",  "compile", "runner", "display",   "oecc",    "oansi_to_ansi",
     "ansi_to_oansi", "sauce", "oansi", "byte_path", "platform",
 };
 

@@ -1,0 +1,116 @@
+#include "scan/nul_runs.h"
+
+#include "oansi/codes.h"
+#include "sauce/padding.h"
+#include "sauce/trailer.h"
+#include "scan/findings.h"
+
+namespace {
+
+// The byte before a run of 0 bytes that follows a trailer: no character.
+constexpr int AfterTrailer = -2;
+
+constexpr bool is_line_end(int b) { return b == '\r' || b == '\n'; }
+
+// A run of 0 bytes with the byte `after` right after it: blank cells where
+// the picture goes on after it (a character, a sequence, a line end) and
+// something of it stands before it, on the same line or at the end of the
+// line before; anything else (the start of the input, a trailer, a control
+// byte after it) makes a cut of the first.
+void note_nul_run(ScanReport& report, std::uint64_t offset, std::uint64_t length, int before, unsigned char after) {
+    report.nul_runs.add(offset);
+    report.nul_run_bytes += length;
+    bool goes_on = after >= 32 || after == ByteEscape || is_line_end(after);
+    if (!goes_on || before < 0) {
+        report.nul_not_blanks = true;
+        return;
+    }
+    if (!is_line_end(before))
+        ++report.nul_runs_among_characters;
+}
+
+}  // namespace
+
+void scan_after_nul(InputStream& in, const char* name, int before, ScanReport& report) {
+    constexpr std::uint64_t NoTrailer = ~std::uint64_t{0};
+    std::uint64_t trailer_end = NoTrailer;
+    auto on_trailer = [&](std::uint64_t offset, const Trailer& trailer) {
+        write_trailer_findings(name, offset, trailer, report);
+        trailer_end = input_offset(in);
+    };
+    // Where the 0 bytes before the next art began, and the byte before them.
+    std::uint64_t run_start = report.nul_offset;
+    int last = before;
+    for (;;) {
+        trailer_end = NoTrailer;
+        if (!art_after_padding(in, true, on_trailer))
+            return;
+        const std::uint64_t at = input_offset(in);
+        const unsigned char* const start = input_at(in);
+        if (trailer_end != NoTrailer) {
+            run_start = trailer_end;
+            last = AfterTrailer;
+        }
+        if (at > run_start)
+            note_nul_run(report, run_start, at - run_start, last, *start);
+        else if (last == AfterTrailer)
+            report.nul_not_blanks = true;  // art right after a trailer: another picture
+        const unsigned char* p = start;
+        const unsigned char* const end = input_end(in);
+        do
+            ++p;
+        while (p != end && *p != 0 && *p != ByteSubstitute);
+        report.art_after_nul += static_cast<std::uint64_t>(p - start);
+        last = p[-1];
+        consume_input(in, static_cast<std::size_t>(p - start));
+        run_start = input_offset(in);
+    }
+}
+
+void write_nuls_as_blanks(InputStream& in) {
+    // Where the Ansi reader would stand: in text, after an ESC, or in the
+    // parameters of a sequence.
+    enum class At : unsigned char { Text, Escape, Sequence } at = At::Text;
+    for (;;) {
+        int b = get(in);
+        if (b == EndOfInput)
+            return;
+        auto byte = static_cast<unsigned char>(b);
+        if (at != At::Text) {
+            put(byte);
+            if (at == At::Escape)
+                at = byte == '[' ? At::Sequence : At::Text;
+            else if (byte != ';' && (byte < '0' || byte > '9'))
+                at = At::Text;  // the final byte, or a 0 that ends the sequence
+            continue;
+        }
+        if (byte == ByteEscape) {
+            put(byte);
+            at = At::Escape;
+            continue;
+        }
+        if (byte == ByteSubstitute) {
+            put(byte);
+            copy_trailer(in);
+            continue;
+        }
+        if (byte != 0) {
+            put(byte);
+            continue;
+        }
+        std::uint64_t run = 1;
+        while (look_ahead(in, 1) != 0 && *input_at(in) == 0) {
+            consume_input(in, 1);
+            ++run;
+        }
+        // As art_after_padding reads on: the end, or a trailer, after the
+        // run makes it padding.
+        std::size_t size = look_ahead(in, 1 + RecordIdSize);
+        const unsigned char* p = input_at(in);
+        bool art = size != 0 &&
+                   (p[0] != ByteSubstitute || trailer_start(p + 1, size - 1) == TrailerStart::None ||
+                    trailer_start(p + 1, size - 1) == TrailerStart::Undecided);
+        for (; run != 0; --run)
+            put(art ? ' ' : 0);
+    }
+}
