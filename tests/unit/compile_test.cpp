@@ -386,7 +386,7 @@ TEST(CompileUtf8, CharactersSplitAcrossReads) {
 TEST(CompileUtf8, UtfEightTextReadAsPcBytesIsWarnedOfOnce) {
     const std::string read_so = " PC bytes; with -8 the source is read as UTF-8 text";
     const Mistake warnings[] = {
-        {"a double line", "[cls]\n \u2550\u2550\u2550",
+        {"a double line", "\n \u2550\u2550\u2550",
          "2:2: warning: \\xe2\\x95\\x90 is \u2550 in UTF-8, copied as 3" + read_so},
         {"an accented letter", "Caf\u00e9", "1:4: warning: \\xc3\\xa9 is \u00e9 in UTF-8, copied as 2" + read_so},
         {"a pound sign", "\u00a3 5", "1:1: warning: \\xc2\\xa3 is \u00a3 in UTF-8, copied as 2" + read_so},
