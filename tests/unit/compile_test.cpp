@@ -227,12 +227,10 @@ TEST(Compile, EachSourceCountsItsOwnLines) {
     EXPECT_EQ(second.mistakes, 1u);
 }
 
-// Wherever a read of the file ends, inside a token, a doubled bracket, the
-// [blink] after a colour or a code's arguments, the display file and the
-// messages are the same as from memory.
-TEST(Compile, TokensSplitAcrossReads) {
-    const std::string sample = "[yellow][blink][[cls]\r\n[lightmangenta on mangenta]\x16\x08\n\x05[usr]\n"
-                               "\x19[\x02[white on purple]x\r";
+// The sample read from a file whose first read ends at each of its bytes in
+// turn: the display file and the messages are those of the same bytes in
+// memory.
+void check_split_reads(const std::string& sample, const CompileOptions& options, unsigned long long mistakes) {
     TempDir dir;
     const std::string path = dir.file("split.oecc");
     for (std::size_t split = 0; split <= sample.size(); ++split) {
@@ -240,13 +238,22 @@ TEST(Compile, TokensSplitAcrossReads) {
         write_file(path, source);
         static InputStream file;
         ASSERT_TRUE(open_input_file(file, path.c_str()));
-        Compiled from_file = compile_in(file, {.source_name = "menu.oecc"});
+        Compiled from_file = compile_in(file, options);
         close_input(file);
-        Compiled from_memory = compile(source);
-        EXPECT_EQ(from_file.out, from_memory.out) << split;
+        Compiled from_memory = compile(source, options);
+        EXPECT_TRUE(from_file.out == from_memory.out) << split;
         EXPECT_EQ(from_file.err, from_memory.err) << split;
-        EXPECT_EQ(from_file.mistakes, 2u) << split;
+        EXPECT_EQ(from_file.mistakes, mistakes) << split;
     }
+}
+
+// Wherever a read of the file ends, inside a token, a doubled bracket, the
+// [blink] after a colour or a code's arguments, the display file and the
+// messages are the same as from memory.
+TEST(Compile, TokensSplitAcrossReads) {
+    check_split_reads("[yellow][blink][[cls]\r\n[lightmangenta on mangenta]\x16\x08\n\x05[usr]\n"
+                      "\x19[\x02[white on purple]x\r",
+                      {.source_name = "menu.oecc"}, 2);
 }
 
 // With one byte per read the fast run never has the bytes it needs at
@@ -362,21 +369,7 @@ TEST(CompileUtf8, WhatThePcHasNotGotIsReportedAndKeptOut) {
 // are no UTF-8 or a token, the display file and the messages are those of
 // the text in memory.
 TEST(CompileUtf8, CharactersSplitAcrossReads) {
-    const std::string sample = "\u2554\u2550[yellow][blink]\u00e9\xcd\xcd\u20ac[usr]\u2660\u263b\n\u25ac\u263a\u2593\xe2\x95";
-    TempDir dir;
-    const std::string path = dir.file("split.oecc");
-    for (std::size_t split = 0; split <= sample.size(); ++split) {
-        const std::string source = std::string(StreamBufferSize - split, 'p') + sample;
-        write_file(path, source);
-        static InputStream file;
-        ASSERT_TRUE(open_input_file(file, path.c_str()));
-        Compiled from_file = compile_in(file, Utf8);
-        close_input(file);
-        Compiled from_memory = compile(source, Utf8);
-        EXPECT_TRUE(from_file.out == from_memory.out) << split;
-        EXPECT_EQ(from_file.err, from_memory.err) << split;
-        EXPECT_EQ(from_file.mistakes, 4u) << split;
-    }
+    check_split_reads("\u2554\u2550[yellow][blink]\u00e9\xcd\xcd\u20ac[usr]\u2660\u263b\n\u25ac\u263a\u2593\xe2\x95", Utf8, 4);
 }
 
 // Read as PC bytes, a source that plainly holds UTF-8 text (the UTF-8 form
