@@ -188,13 +188,12 @@ void look_for_utf8(Compilation& c, unsigned char lead) {
     if (after > length - 1)
         after = length - 1;
     std::memcpy(bytes + 1, input_at(c.in), after);
-    Utf8Character character;
-    if (!plainly_utf8(bytes, 1 + after, character))
+    if (!plainly_utf8(bytes, 1 + after))
         return;
     c.watching = false;
     ++c.result.warnings;
-    char shown[4][5];
-    for (unsigned i = 0; i < 4; ++i)
+    char shown[3][5];
+    for (unsigned i = 0; i < 3; ++i)
         hex_byte(shown[i], bytes[i]);
     say(c.options.messages,
         "%s:%llu:%llu: warning: %s%s%s is %.*s in UTF-8, copied as %u PC bytes; with %s the source is read as "

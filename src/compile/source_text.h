@@ -53,16 +53,17 @@ inline Marks16 mark_utf8_leads(const Bytes16& bytes) {
 // the leads, are plainly UTF-8 for a character that the PC has: three
 // bytes from 0xE2, or two whose second is none of the PC's shades and
 // lines (0xB0 to 0xBF), which art draws after ┬ and ├.
-constexpr bool plainly_utf8(const unsigned char* p, std::size_t size, Utf8Character& c) {
-    c = utf8_character(p, size);
+constexpr bool plainly_utf8(const unsigned char* p, std::size_t size) {
+    const Utf8Character c = utf8_character(p, size);
     if (!c.valid || pc_byte_drawn_as(c.c) < 0)
         return false;
     return c.length == 3 || p[1] < 0xB0;
 }
 
-// Whether the copy below may take sixteen bytes at a time while none of
-// them is below 32, an opening bracket or one of `also`: no other byte
-// from 32 up is acted on.
+// Whether the fast run (token_run.h), stopping also at the bytes of
+// `also`, may take sixteen bytes at a time while none of them is below 32,
+// an opening bracket or one of `also`: no other byte from 32 up is acted
+// on.
 template <std::size_t N>
 constexpr bool acts_only_below_32_on_brackets_and(const SourceText& text, const unsigned char (&also)[N]) {
     for (unsigned b = 32; b < 256; ++b) {
