@@ -63,15 +63,23 @@ unsigned long long compile_source(InputStream& in, bool keep_line_ends, bool utf
     return compile_oecc(in, {.source_name = "fuzz", .keep_line_ends = keep_line_ends, .utf8 = utf8}).mistakes;
 }
 
-// Read as UTF-8 from memory and through reads that end where the input
-// chooses: the same display file and the same messages.
+// Read as UTF-8 from memory, from memory with bytes behind its end (which
+// no read may take), and through reads that end where the input chooses:
+// the same display file and the same messages.
 void check_utf8_reads(const std::uint8_t* data, std::size_t size) {
     static InputStream in;
-    static std::string whole, split;
+    static std::string whole, padded, roomy, split;
     open_input_memory(in, data, size);
     start_capturing_messages();
     run_fuzzed({}, [] { compile_source(in, false, true); }, &whole);
     const std::string messages = stop_capturing_messages();
+    padded.assign(reinterpret_cast<const char*>(data), size);
+    padded += "\xe2\x95\x90\xe2\x95[cls]\x16\x01\x1aSAUCE00";
+    open_input_memory(in, padded.data(), size);
+    start_capturing_messages();
+    run_fuzzed({}, [] { compile_source(in, false, true); }, &roomy);
+    if (roomy != whole || stop_capturing_messages() != messages)
+        __builtin_trap();
     int fd = split_into_reads(data, size);
     if (fd < 0)
         return;
@@ -107,7 +115,6 @@ void check_utf8_round_trip(const std::string& source) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     check_reads_stop_at_the_end(data, size, [](InputStream& in) { compile_source(in, false); });
     check_reads_stop_at_the_end(data, size, [](InputStream& in) { compile_source(in, true); });
-    check_reads_stop_at_the_end(data, size, [](InputStream& in) { compile_source(in, false, true); });
     check_utf8_reads(data, size);
     check_utf8_round_trip(std::string(reinterpret_cast<const char*>(data), size));
 
