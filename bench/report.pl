@@ -361,7 +361,7 @@ sub compile_text {
     table('command|MB in|time ms|MB/s of input|× limit|target', @lines);
     print "zorve-compile reads the text that zorve -e wrote of the long oAnsi stream and writes the display\n";
     print "file again; × limit: over the slower of cat IN | cat and cat OUT | cat (target: at least 300 MB/s\n";
-    print "of input).\n\n";
+    print "of input). zorve-compile -8 reads the same text written in UTF-8 by zorve-utf8.\n\n";
 }
 
 long_stream();

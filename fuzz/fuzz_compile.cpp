@@ -1,7 +1,10 @@
 // zorve-compile. The fuzz input x is compiled as a source, both ways of
-// line ends, and must compile the same however its reads end. Then x is
-// taken as a display file: its OECC text -e(x) compiles back to a display
-// file whose OECC text is -e(x) again, byte for byte.
+// line ends and read as UTF-8 (-8), and must compile the same however its
+// reads end, with -8 its messages too. Then x is taken as a display file:
+// its OECC text -e(x) compiles back to a display file whose OECC text is
+// -e(x) again, byte for byte. And x and -e(x), written in UTF-8 as
+// zorve-utf8 writes them, compile with -8 to what they compile to, with as
+// many mistakes.
 //
 // Two things of OECC text keep that from holding for every x, and are left
 // out. A ^Y repeat of a code byte (or of 0) is written out by -e as the raw
@@ -21,6 +24,7 @@
 #include "compile/token_lookup.h"
 #include "compile/token_mistakes.h"
 #include "oecc/convert_oansi_to_oecc.h"
+#include "platform/screen_text.h"
 #include "support/fuzz_run.h"
 
 namespace {
@@ -55,8 +59,55 @@ bool spells_what_minus_e_never_writes(const std::string& text) {
     return false;
 }
 
-void compile_source(InputStream& in, bool keep_line_ends) {
-    compile_oecc(in, {.source_name = "fuzz", .keep_line_ends = keep_line_ends});
+unsigned long long compile_source(InputStream& in, bool keep_line_ends, bool utf8 = false) {
+    return compile_oecc(in, {.source_name = "fuzz", .keep_line_ends = keep_line_ends, .utf8 = utf8}).mistakes;
+}
+
+// Read as UTF-8 from memory, from memory with bytes behind its end (which
+// no read may take), and through reads that end where the input chooses:
+// the same display file and the same messages.
+void check_utf8_reads(const std::uint8_t* data, std::size_t size) {
+    static InputStream in;
+    static std::string whole, padded, roomy, split;
+    open_input_memory(in, data, size);
+    start_capturing_messages();
+    run_fuzzed({}, [] { compile_source(in, false, true); }, &whole);
+    const std::string messages = stop_capturing_messages();
+    padded.assign(reinterpret_cast<const char*>(data), size);
+    padded += "\xe2\x95\x90\xe2\x95[cls]\x16\x01\x1aSAUCE00";
+    open_input_memory(in, padded.data(), size);
+    start_capturing_messages();
+    run_fuzzed({}, [] { compile_source(in, false, true); }, &roomy);
+    if (roomy != whole || stop_capturing_messages() != messages)
+        __builtin_trap();
+    int fd = split_into_reads(data, size);
+    if (fd < 0)
+        return;
+    open_input_fd(in, fd, "split input");
+    start_capturing_messages();
+    run_fuzzed({}, [] { compile_source(in, false, true); }, &split);
+    const std::string split_messages = stop_capturing_messages();
+    close_input(in);
+    if (split != whole || split_messages != messages)
+        __builtin_trap();
+}
+
+// The source as zorve-utf8 writes it, read with -8, compiles to what the
+// source compiles to, with as many mistakes.
+void check_utf8_round_trip(const std::string& source) {
+    static std::string utf8, compiled, compiled_from_utf8;
+    utf8.resize(source.size() * ScreenTextGrowth + ScreenTextSlack);
+    const auto* from = reinterpret_cast<const unsigned char*>(source.data());
+    auto* to = reinterpret_cast<unsigned char*>(utf8.data());
+    utf8.resize(static_cast<std::size_t>(map_to_screen_text(from, from + source.size(), to) - to));
+    static InputStream in;
+    unsigned long long mistakes = 0, mistakes_from_utf8 = 0;
+    open_input_memory(in, source.data(), source.size());
+    run_fuzzed({}, [&] { mistakes = compile_source(in, true); }, &compiled);
+    open_input_memory(in, utf8.data(), utf8.size());
+    run_fuzzed({}, [&] { mistakes_from_utf8 = compile_source(in, true, true); }, &compiled_from_utf8);
+    if (compiled_from_utf8 != compiled || mistakes_from_utf8 != mistakes)
+        __builtin_trap();
 }
 
 }  // namespace
@@ -64,6 +115,8 @@ void compile_source(InputStream& in, bool keep_line_ends) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     check_reads_stop_at_the_end(data, size, [](InputStream& in) { compile_source(in, false); });
     check_reads_stop_at_the_end(data, size, [](InputStream& in) { compile_source(in, true); });
+    check_utf8_reads(data, size);
+    check_utf8_round_trip(std::string(reinterpret_cast<const char*>(data), size));
 
     static std::string file, text, compiled, text_again;
     file.assign(reinterpret_cast<const char*>(data), size);
@@ -74,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static InputStream in;
     open_input_memory(in, file.data(), file.size());
     run_fuzzed({}, [] { convert_oansi_to_oecc(in); }, &text);
+    check_utf8_round_trip(text);
     if (spells_what_minus_e_never_writes(text))
         return 0;
     open_input_memory(in, text.data(), text.size());

@@ -3,21 +3,26 @@
 #include <cstdio>
 #include <cstring>
 
-const char BatchUsage[] = "usage: zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR";
+#include "compile/utf8_source.h"
+
+const char BatchUsage[] = "usage: zorve-batch [-a | -t] [-b] [-u] [-8] [-j JOBS] SOURCE-DIR OUTPUT-DIR";
 
 const char BatchHelp[] =
-    "usage: zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR\n"
+    "usage: zorve-batch [-a | -t] [-b] [-u] [-8] [-j JOBS] SOURCE-DIR OUTPUT-DIR\n"
     "Converts every .ans, .asc and .ice file (in any case) of SOURCE-DIR and the\n"
     "folders below it to an oAnsi display file: SOURCE-DIR/x/y.ans becomes\n"
     "OUTPUT-DIR/x/y.bbs, byte for byte as zorve -a or zorve -t makes it. Each file\n"
     "is scanned first, and converted with -a where the scan finds board control\n"
-    "bytes drawn as characters, else with -t.\n"
+    "bytes drawn as characters, else with -t. Each .oecc file, OECC text, is\n"
+    "compiled to its .bbs as zorve-compile compiles it.\n"
     "  -a, -t   convert every file with -a, or with -t\n"
     "  -b       write NULs that stand for blank cells of the picture as blanks\n"
     "  -u       convert only the files newer than their display file\n"
+    "  -8       read the .oecc files as UTF-8 text, as zorve-compile -8 does\n"
     "  -j JOBS  convert in JOBS processes at once (one for each processor)\n"
     "Each file converted gets a line that says the mode, and the findings of its\n"
-    "scan that matter on the board; a file that fails is named with the reason.\n"
+    "scan that matter on the board; each file compiled a line that says so, and\n"
+    "the compiler's messages; a file that fails is named with the reason.\n"
     "Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
     "wrong call.\n";
 
@@ -59,6 +64,8 @@ CallKind read_batch_call(int argc, const char* const* argv, BatchCall& call, cha
                 call.nul_blanks = true;
             } else if (std::strcmp(argument, "-u") == 0) {
                 call.update = true;
+            } else if (std::strcmp(argument, Utf8Switch) == 0) {
+                call.utf8 = true;
             } else if (std::strncmp(argument, "-j", 2) == 0) {
                 const char* value = argument[2] != '\0' ? argument + 2 : i + 1 < argc ? argv[++i] : nullptr;
                 if (value == nullptr) {

@@ -1,6 +1,6 @@
 // What zorve-batch is asked to do, from its command line:
 //
-//   zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR
+//   zorve-batch [-a | -t] [-b] [-u] [-8] [-j JOBS] SOURCE-DIR OUTPUT-DIR
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@ struct BatchCall {
     char forced_mode = 0;          // 'a' or 't' for every file; 0: as the scan advises
     bool nul_blanks = false;       // -b: NULs that stand for blank cells written as blanks
     bool update = false;           // -u: only sources newer than their display file
+    bool utf8 = false;             // -8: OECC sources read as UTF-8 text
     unsigned jobs = 0;             // worker processes; 0: one for each processor
 };
 

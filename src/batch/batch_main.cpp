@@ -1,5 +1,6 @@
-// zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR: a tree of
-// Ansi art converted to display files for the board (batch_run.h).
+// zorve-batch [-a | -t] [-b] [-u] [-8] [-j JOBS] SOURCE-DIR OUTPUT-DIR: a
+// tree of Ansi art and OECC sources made into display files for the board
+// (batch_run.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

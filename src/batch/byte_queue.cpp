@@ -4,6 +4,8 @@
 #include <cstring>
 
 bool append_bytes(ByteQueue& queue, const void* bytes, std::size_t size) {
+    if (size == 0)
+        return true;  // nothing to copy, and a queue not yet given room has no place to copy it to
     if (queue.start != 0 && queue.start == queue.size)
         queue.start = queue.size = 0;
     if (queue.size + size > queue.room) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/art_source.h"
+#include "batch/oecc_source.h"
 #include "batch/source_job.h"
 #include "scan/art_files.h"
 
@@ -15,5 +16,6 @@ struct SourceKind {
 
 constexpr SourceKind SourceKinds[] = {
     {ArtEndings, ArtEndingCount, convert_art_source},
+    {OeccEndings, OeccEndingCount, compile_oecc_source},
 };
 constexpr unsigned SourceKindCount = sizeof SourceKinds / sizeof SourceKinds[0];

@@ -1,5 +1,5 @@
-// zorve-compile [-k] [FILE]: OECC text, the tokens that zorve -e writes,
-// compiled into a display file.
+// zorve-compile [-k] [-8] [FILE]: OECC text, the tokens that zorve -e
+// writes, compiled into a display file.
 #include <cerrno>
 #include <cstring>
 
@@ -10,14 +10,17 @@
 namespace {
 
 const char UsageText[] =
-    "usage: zorve-compile [-k] [FILE]\n"
+    "usage: zorve-compile [-k] [-8] [FILE]\n"
     "Compiles OECC text from FILE or standard input into a display file for the\n"
     "board on standard output: each token that zorve -e writes, such as [cls],\n"
     "[user], [menu] or [white on blue], becomes its code; all other text is copied\n"
     "as it is, and [[ before a token's word writes the bracket itself. An LF with\n"
     "no CR before it is written as CR LF; -k keeps line ends as they are.\n"
-    "A misspelt token is reported as FILE:LINE:COLUMN and kept as text.\n"
-    "Exit status: 0 when all went well, 1 when a token was misspelt or a file\n"
+    "The source is read as PC bytes (code page 437); -8 reads it as UTF-8 text,\n"
+    "each character compiled to the PC byte drawn as it.\n"
+    "A misspelt token is reported as FILE:LINE:COLUMN and kept as text; with -8,\n"
+    "so is a character that the PC has not got, and kept out.\n"
+    "Exit status: 0 when all went well, 1 when a mistake was reported or a file\n"
     "could not be read or written, 2 for a wrong call.\n";
 
 InputStream FileInput;
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
             end_run(0);
         } else if (!options_end && std::strcmp(argument, "-k") == 0) {
             options.keep_line_ends = true;
+        } else if (!options_end && std::strcmp(argument, Utf8Switch) == 0) {
+            options.utf8 = true;
         } else if (!options_end && argument[0] == '-' && argument[1] != '\0') {
             fail_run(2, "zorve-compile: unknown option %s\n%s", argument, UsageText);
         } else if (file_name != nullptr) {

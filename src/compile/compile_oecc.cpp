@@ -1,6 +1,7 @@
 #include "compile/compile_oecc.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "compile/source_text.h"
 #include "compile/token_lookup.h"
@@ -8,7 +9,6 @@
 #include "compile/token_run.h"
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
-#include "platform/messages.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -25,6 +25,16 @@ constexpr unsigned char ActedOn[] = {TokenOpening, LineFeed, CarriageReturn, Cod
 constexpr SourceText Text = text_bytes_except(ActedOn);
 static_assert(acts_only_below_32_and_on_brackets(Text));
 
+// The same, while a source read as PC bytes is watched for UTF-8 text: the
+// leads of its characters are looked at too.
+constexpr SourceText WatchedText = [] {
+    SourceText text = Text;
+    for (unsigned char lead : Utf8Leads)
+        text[lead] = false;
+    return text;
+}();
+static_assert(acts_only_below_32_on_brackets_and(WatchedText, Utf8Leads));
+
 // The longest word read between brackets: a longer one is text.
 constexpr unsigned MaxWord = 32;
 static_assert(MaxWord >= MaxTokenWord + 2, "room for a token's word misspelt");
@@ -36,12 +46,28 @@ struct Compilation {
     CompileResult result;
     unsigned long long line = 1;
     std::uint64_t line_start = 0;  // where the line's first byte stands in the input
+    // A source read as UTF-8: its text, and the columns of the line that
+    // it kept out of the input before the line's first byte.
+    const Utf8Source* utf8 = nullptr;
+    std::uint64_t kept_before_line = 0;
+    bool watching = false;  // for UTF-8 text in a source of PC bytes, until it is found
 };
 
 // After a line feed has been read.
 void start_line(Compilation& c) {
     ++c.line;
     c.line_start = input_offset(c.in);
+    if (c.utf8 != nullptr)
+        c.kept_before_line = kept_out_up_to(*c.utf8, c.line_start - 1);
+}
+
+// The column of the byte at `offset` of the line, counted from 1 in the
+// characters of the source.
+unsigned long long column_of(const Compilation& c, std::uint64_t offset) {
+    std::uint64_t column = offset - c.line_start + 1;
+    if (c.utf8 != nullptr)
+        column += kept_out_up_to(*c.utf8, offset) - c.kept_before_line;
+    return column;
 }
 
 // Copies the next byte, an argument of a code already in the text, and
@@ -117,8 +143,8 @@ void report_or_write_text(Compilation& c, std::uint64_t brackets, std::uint64_t 
         put(TokenClosing);
     if (mistake.found && brackets == 1) {
         ++c.result.mistakes;
-        report("%s:%llu:%llu: %s\n", c.options.source_name, c.line,
-               static_cast<unsigned long long>(last_bracket - c.line_start + 1), mistake.message);
+        say(c.options.messages, "%s:%llu:%llu: %s\n", c.options.source_name, c.line, column_of(c, last_bracket),
+            mistake.message);
     }
 }
 
@@ -152,16 +178,62 @@ void compile_bracket(Compilation& c) {
     report_or_write_text(c, brackets, last_bracket, word, size, closed, token != nullptr);
 }
 
+// At a lead of UTF-8 just read, in a source read as PC bytes: where the
+// bytes from it are plainly a character in UTF-8, a warning that names the
+// switch, once for the source. The bytes are copied all the same.
+void look_for_utf8(Compilation& c, unsigned char lead) {
+    unsigned char bytes[4] = {lead};
+    const unsigned length = utf8_length_of(lead);
+    std::size_t after = buffered(c.in) >= length - 1 ? length - 1 : look_ahead(c.in, length - 1);
+    if (after > length - 1)
+        after = length - 1;
+    std::memcpy(bytes + 1, input_at(c.in), after);
+    if (!plainly_utf8(bytes, 1 + after))
+        return;
+    c.watching = false;
+    ++c.result.warnings;
+    char shown[3][5];
+    for (unsigned i = 0; i < 3; ++i)
+        hex_byte(shown[i], bytes[i]);
+    say(c.options.messages,
+        "%s:%llu:%llu: warning: %s%s%s is %.*s in UTF-8, copied as %u PC bytes; with %s the source is read as "
+        "UTF-8 text\n",
+        c.options.source_name, c.line, column_of(c, input_offset(c.in) - 1), shown[0], shown[1],
+        length == 3 ? shown[2] : "", static_cast<int>(length), reinterpret_cast<const char*>(bytes), length,
+        Utf8Switch);
+}
+
+Utf8Source Utf8Reader;
+InputStream PcBytesOfUtf8;
+
 }  // namespace
 
-CompileResult compile_oecc(InputStream& in, const CompileOptions& options) {
+CompileResult compile_oecc(InputStream& source, const CompileOptions& options) {
+    InputStream* input = &source;
+    if (options.utf8) {
+        open_utf8_source(PcBytesOfUtf8, Utf8Reader, source, options.source_name, options.messages);
+        input = &PcBytesOfUtf8;
+    }
+    InputStream& in = *input;
     Compilation c{in, options, {}, 1, input_offset(in)};
+    if (options.utf8)
+        c.utf8 = &Utf8Reader;
+    c.watching = !options.utf8;
     for (;;) {
-        copy_text_and_tokens(in, Text);
-        copy_source_text(in, StandardOutput, Text);
+        if (c.watching) {
+            copy_text_and_tokens<true>(in, WatchedText);
+        } else {
+            copy_text_and_tokens(in, Text);
+            copy_source_text(in, StandardOutput, Text);
+        }
         int b = get(in);
-        if (b == EndOfInput)
+        if (b == EndOfInput) {
+            if (options.utf8) {
+                c.result.mistakes += Utf8Reader.mistakes;
+                close_input(PcBytesOfUtf8);
+            }
             return c.result;
+        }
         switch (b) {
         case TokenOpening: compile_bracket(c); break;
         case LineFeed:
@@ -189,7 +261,11 @@ CompileResult compile_oecc(InputStream& in, const CompileOptions& options) {
             put(ByteSubstitute);
             copy_trailer(in);
             break;
-        default: put(static_cast<unsigned char>(b)); break;
+        default:
+            if (c.watching && !WatchedText[b])
+                look_for_utf8(c, static_cast<unsigned char>(b));
+            put(static_cast<unsigned char>(b));
+            break;
         }
     }
 }

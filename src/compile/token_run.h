@@ -2,8 +2,8 @@
 // buffer, the text copied and the tokens among it compiled, as the plain
 // loop does one byte at a time (compile_oecc.cpp). It takes only text and
 // a token's word after a single bracket; at any other byte, a line end, a
-// code, a doubled bracket or a word that is no token, it returns and
-// leaves that byte to the plain loop.
+// code, a doubled bracket, a word that is no token or a byte that text
+// leaves to the plain loop, it returns and leaves that byte there.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,9 @@ inline unsigned word_size_at(const unsigned char* w) {
 
 }  // namespace token_run_detail
 
+// Watching: it also stops at the leads of UTF-8 (Utf8Leads), which text
+// then leaves to the plain loop.
+template <bool Watching = false>
 inline void copy_text_and_tokens(InputStream& in, const SourceText& text) {
     using namespace token_run_detail;
     const unsigned char* const start = input_at(in);
@@ -58,7 +61,10 @@ inline void copy_text_and_tokens(InputStream& in, const SourceText& text) {
         }
         const Bytes16 bytes = load16(p);
         store16(q, bytes);
-        const unsigned n = first_marked((bytes < 32) | (bytes == TokenOpening));
+        Marks16 stops = (bytes < 32) | (bytes == TokenOpening);
+        if constexpr (Watching)
+            stops |= mark_utf8_leads(bytes);
+        const unsigned n = first_marked(stops);
         p += n;
         q += n;
         if (n == 16)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // The bytes that an ANSI screen acts on, and so that are no characters to
 // draw: the end of a text (NUL), bell, backspace, tab, line feed, carriage
@@ -86,6 +87,42 @@ constexpr Utf8Text utf8_of(char32_t c) {
     return t;
 }
 
+// The character whose UTF-8 form begins at p, a byte from 0x80 up, with
+// `size` bytes at hand: its length and whether the bytes are UTF-8 at all.
+// Where they are not, `length` is that of the bytes that begin a character
+// as far as they go (at least 1), as UTF-8 readers replace them.
+struct Utf8Character {
+    char32_t c = 0;
+    unsigned length = 1;
+    bool valid = false;
+};
+
+// The bytes of the character that a lead byte begins: 2 to 4, or 1 for a
+// byte that begins none.
+constexpr unsigned utf8_length_of(unsigned char lead) {
+    return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+}
+
+constexpr Utf8Character utf8_character(const unsigned char* p, std::size_t size) {
+    const unsigned char lead = p[0];
+    const unsigned length = utf8_length_of(lead);
+    if (length == 1)
+        return {};
+    // The second byte's range leaves out the long forms, the surrogates and
+    // what lies beyond U+10FFFF.
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    char32_t c = lead & (0x7F >> length);
+    for (unsigned i = 1; i < length; ++i) {
+        if (i >= size || p[i] < low || p[i] > high)
+            return {0, i, false};
+        c = c << 6 | (p[i] & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {c, length, true};
+}
+
 // Each byte as a PC screen draws it, in UTF-8: up to 3 bytes, then their
 // count, so that one 4-byte copy writes any of them.
 using ScreenGlyph = std::array<unsigned char, 4>;
@@ -116,13 +153,39 @@ static_assert([] {
     return true;
 }());
 
+// The bytes by the characters drawn as them, for the characters from 0x80
+// up to the last that the PC draws: 0 where the PC has none (no such
+// character stands for the byte 0).
+constexpr char32_t LastPcCharacter = 0x266B;
+
+inline constexpr auto PcBytesByCharacter = [] {
+    std::array<unsigned char, LastPcCharacter + 1> bytes{};
+    for (unsigned b = 1; b < 256; ++b)
+        if (PcCharacters[b] >= 0x80)
+            bytes[PcCharacters[b]] = static_cast<unsigned char>(b);
+    return bytes;
+}();
+
+static_assert([] {
+    for (char32_t c : PcCharacters)
+        if (c > LastPcCharacter)
+            return false;
+    return true;
+}());
+
+// The byte that a character stands for on the PC: the byte drawn as it
+// (ASCII, its controls included, is itself), or -1 where the PC has none.
+constexpr int pc_byte_drawn_as(char32_t c) {
+    if (c < 0x80)
+        return static_cast<int>(c);
+    if (c > LastPcCharacter || PcBytesByCharacter[c] == 0)
+        return -1;
+    return PcBytesByCharacter[c];
+}
+
 // The byte that a typed character stands for on the PC: the byte drawn as
 // it, or '?' for a character that the PC has not got.
 constexpr unsigned char pc_byte_of(char32_t c) {
-    if (c < 0x80)
-        return static_cast<unsigned char>(c);  // ASCII, its controls included, is itself
-    for (unsigned b = 0; b < 256; ++b)
-        if (PcCharacters[b] == c)
-            return static_cast<unsigned char>(b);
-    return '?';
+    int b = pc_byte_drawn_as(c);
+    return static_cast<unsigned char>(b < 0 ? '?' : b);
 }

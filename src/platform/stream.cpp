@@ -23,7 +23,8 @@ bool read_more(InputStream& in) {
     if (StandardOutput.is_terminal)
         flush_output(StandardOutput);
     unsigned char* room = in.buffer + (in.end - in.buffer);  // an fd's bytes are in the buffer
-    ssize_t n = read_waiting(in.fd, room, static_cast<std::size_t>(in.buffer + sizeof in.buffer - room));
+    const auto size = static_cast<std::size_t>(in.buffer + sizeof in.buffer - room);
+    ssize_t n = in.fill != nullptr ? in.fill(in.source, room, size) : read_waiting(in.fd, room, size);
     if (n > 0) {
         in.end = room + n;
         in.end_offset += static_cast<std::uint64_t>(n);
@@ -54,7 +55,7 @@ std::size_t block_size_of(int fd) {
 
 int refill_input(InputStream& in) {
     in.next = in.end = in.buffer;
-    if (in.fd < 0 || in.ended)
+    if ((in.fd < 0 && in.fill == nullptr) || in.ended)
         return EndOfInput;  // a memory stream holds all its bytes from the start
     if (!read_more(in))
         return EndOfInput;
@@ -62,7 +63,7 @@ int refill_input(InputStream& in) {
 }
 
 std::size_t look_ahead(InputStream& in, std::size_t n) {
-    if (buffered(in) >= n || in.fd < 0 || in.ended)
+    if (buffered(in) >= n || (in.fd < 0 && in.fill == nullptr) || in.ended)
         return buffered(in);
     const unsigned char* keep = in.next > in.buffer ? in.next - 1 : in.next;
     std::size_t kept = static_cast<std::size_t>(in.end - keep);
@@ -76,11 +77,13 @@ std::size_t look_ahead(InputStream& in, std::size_t n) {
 
 bool reads_without_waiting(const InputStream& in) {
     struct stat file {};
-    return in.fd < 0 || (fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode));
+    return (in.fd < 0 && in.fill == nullptr) || (fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode));
 }
 
 void open_input_fd(InputStream& in, int fd, const char* name) {
     in.fd = fd;
+    in.source = nullptr;
+    in.fill = nullptr;
     in.name = name;
     in.memory = nullptr;
     in.memory_size = 0;
@@ -155,6 +158,8 @@ bool open_input_file_at_once(InputStream& in, const char* name) {
 
 void open_input_memory(InputStream& in, const void* bytes, std::size_t size) {
     in.fd = -1;
+    in.source = nullptr;
+    in.fill = nullptr;
     in.name = "memory";
     in.memory = static_cast<const unsigned char*>(bytes);
     in.memory_size = size;
@@ -164,7 +169,16 @@ void open_input_memory(InputStream& in, const void* bytes, std::size_t size) {
     in.end = in.memory + size;
 }
 
+void open_input_made(InputStream& in, void* source, long (*fill)(void* source, unsigned char* room, std::size_t size),
+                     const char* name) {
+    open_input_fd(in, -1, name);
+    in.source = source;
+    in.fill = fill;
+}
+
 bool rewind_input(InputStream& in) {
+    if (in.fill != nullptr)
+        return false;
     if (in.fd < 0) {
         in.next = in.memory;
         in.end = in.memory + in.memory_size;
@@ -184,6 +198,8 @@ bool close_input(InputStream& in) {
     if (in.fd > 2)  // the standard streams stay open for the program's messages
         closed = close(in.fd) == 0;
     in.fd = -1;
+    in.source = nullptr;
+    in.fill = nullptr;
     in.memory = nullptr;
     in.memory_size = 0;
     in.next = in.end = in.buffer;

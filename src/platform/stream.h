@@ -26,6 +26,10 @@ struct InputStream {
     int read_error = 0;           // else the error number of a read that failed, an end
     bool ended = false;           // the end was seen; later reads do not block again
     std::uint64_t end_offset = 0; // bytes of the input up to `end`, counted from its start
+    // A stream whose bytes the program makes of another input (see
+    // open_input_made): each read asks fill(source, room, size) for them.
+    void* source = nullptr;
+    long (*fill)(void* source, unsigned char* room, std::size_t size) = nullptr;
     unsigned char buffer[StreamBufferSize];
 };
 
@@ -100,6 +104,13 @@ bool open_input_file(InputStream& in, const char* name);
 bool open_input_file_at_once(InputStream& in, const char* name);
 void open_input_fd(InputStream& in, int fd, const char* name);
 void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
+// A stream of bytes that the program makes as they are read, such as the
+// PC bytes of a text in UTF-8: each read puts up to `size` bytes at `room`
+// by fill(source, room, size), which returns how many, at least 1 (waiting
+// for them as a read of a descriptor waits), 0 at the end of its input, or
+// -1 with errno set. It cannot be rewound.
+void open_input_made(InputStream& in, void* source, long (*fill)(void* source, unsigned char* room, std::size_t size),
+                     const char* name);
 bool rewind_input(InputStream& in);  // false when the stream cannot seek
 bool close_input(InputStream& in);   // false when the close reports a failure
 

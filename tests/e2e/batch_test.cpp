@@ -25,6 +25,7 @@ namespace {
 const std::string Built = fs::path(ZORVE_BINARY).parent_path().string();
 const std::string Batch = Built + "/zorve-batch";
 const std::string Scanner = Built + "/zorve-scan";
+const std::string Compiler = Built + "/zorve-compile";
 const std::string ESC = "\x1b";
 
 // Runs the batch, bounded in time (a batch that blocks fails the test and
@@ -476,6 +477,7 @@ TEST(BatchConvert, TwoSourcesForOneDisplayFile) {
         {{"a.ans", "a.ANS"}, {"a.ANS", "a.ans"}},
         {{"art.ans", "art.ASC"}, {"art.ASC", "art.ans"}},
         {{"x.Ice", "x.ans", "x.asc"}, {"x.ans", "x.Ice", "x.Ice"}},
+        {{"menu.ans", "menu.oecc"}, {"menu.oecc", "menu.ans"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -672,7 +674,7 @@ TEST(BatchConvert, IncrementalRunsConvertOnlyWhatChanged) {
 TEST(BatchConvert, Calls) {
     TempDir dir;
     fs::create_directories(dir.file("src"));
-    const std::string usage = "usage: zorve-batch [-a | -t] [-b] [-u] [-j JOBS] SOURCE-DIR OUTPUT-DIR";
+    const std::string usage = "usage: zorve-batch [-a | -t] [-b] [-u] [-8] [-j JOBS] SOURCE-DIR OUTPUT-DIR";
     struct Call {
         std::vector<std::string> args;
         std::string err;  // the one line, without the usage after it
@@ -710,6 +712,149 @@ TEST(BatchConvert, Calls) {
     ProcessResult closed = run_zorve({"60", Batch, dir.file("src"), dir.file("o")}, {.close_stdin = true, .program = "timeout"});
     EXPECT_EQ(closed.status, 0) << closed.err;
     EXPECT_EQ(read_file(dir.file("o/a.bbs")), "art");
+}
+
+// --- OECC sources -----------------------------------------------------------
+
+// What zorve-compile makes of the source, with its switches.
+std::string compiled(const std::vector<std::string>& switches, const std::string& source) {
+    std::vector<std::string> args = switches;
+    args.push_back(source);
+    return run_zorve(args, {.program = Compiler}).out;
+}
+
+// A board's sources beside its art: each .oecc compiled to its .bbs byte for
+// byte as zorve-compile compiles it, with -8 or without, under a line that
+// says so and the compiler's own messages, which count as warnings; the
+// example board built whole from its sources.
+TEST(BatchCompile, TheSourcesOfABoardBesideItsArt) {
+    const std::string board = std::string(ZORVE_SOURCE_DIR) + "/examples/board/";
+    const std::string usr = ": unknown token [usr], kept as text; did you mean [user]?";
+    const std::string warned = ": warning: \\xe2\\x95\\x90 is \u2550 in UTF-8, copied as 3 PC bytes; with -8 the source "
+                               "is read as UTF-8 text";
+    const std::string pc_bytes = ": 60 bytes that are no UTF-8 (\\xcd\\xcd\\xcd\\xcd...), kept out; a source in PC "
+                                 "bytes compiles without -8";
+    struct Source {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> plain, utf8;  // the lines after the name, without -8 and with it
+    };
+    const Source sources[] = {
+        {"art/logo.ans", read_file(test_data("corpus/nail/n-silove.ans")), {": converted with -t"},
+         {": converted with -t"}},
+        {"board/main.oecc", read_file(board + "main.oecc"), {": compiled", ":2:12" + warned}, {": compiled with -8"}},
+        {"board/news.oecc", read_file(board + "news.oecc"), {": compiled", ":2:12" + warned}, {": compiled with -8"}},
+        {"board/quiz.oecc", read_file(board + "quiz.oecc"), {": compiled", ":3:12" + warned}, {": compiled with -8"}},
+        {"line ends.oecc", "one\ntwo\r\n[cls]", {": compiled"}, {": compiled with -8"}},
+        // As -e writes it: in PC bytes.
+        {"pc/news.OECC", run_zorve({"-e", board + "news.bbs"}).out, {": compiled"},
+         {": compiled with -8", ":2:12" + pc_bytes}},
+        {"typo.oecc", "[cls]\n [usr]\n", {": compiled", ":2:2" + usr}, {": compiled with -8", ":2:2" + usr}},
+    };
+    TempDir dir;
+    for (const Source& source : sources) {
+        fs::create_directories(fs::path(dir.file(std::string("src/") + source.name)).parent_path());
+        write_file(dir.file(std::string("src/") + source.name), source.bytes);
+    }
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-8"}}) {
+        const std::string out = dir.file(switches.empty() ? "plain" : "utf8");
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {"-j", "3", dir.file("src"), out});
+        ProcessResult r = batch(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string expected;
+        std::vector<std::string> made;
+        int plain = 0, warned_of = 0;
+        for (const Source& source : sources) {
+            const std::string path = dir.file(std::string("src/") + source.name);
+            const std::vector<std::string>& lines = switches.empty() ? source.plain : source.utf8;
+            for (const std::string& line : lines)
+                expected += path + line + "\n";
+            ++(lines.size() == 1 ? plain : warned_of);
+            std::string display = std::string(source.name);
+            display = display.substr(0, display.rfind('.')) + ".bbs";
+            made.push_back(display);
+            const std::string wanted = display == "art/logo.bbs" ? converted("-t", path) : compiled(switches, path);
+            EXPECT_TRUE(read_file(out + "/" + display) == wanted) << source.name;
+        }
+        expected += "zorve-batch: " + std::to_string(plain) + " converted, " + std::to_string(warned_of) +
+                    " converted with warnings, 0 failed\n";
+        EXPECT_EQ(r.err, expected);
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(files_below(out), made);
+    }
+    for (const char* name : {"main", "news", "quiz"})
+        EXPECT_TRUE(read_file(dir.file("utf8/board/") + name + ".bbs") == read_file(board + name + ".bbs")) << name;
+}
+
+// An OECC source fails as art does: one that cannot be read with the
+// system's reason, one that is no regular file without being opened; -u
+// compiles only what changed; an interrupt while large sources are
+// compiled leaves only whole display files and no temporary.
+TEST(BatchCompile, SourcesFailUpdateAndStopAsArtDoes) {
+    TempDir dir;
+    const std::string src = dir.file("src"), out = dir.file("out");
+    fs::create_directories(src);
+    write_file(src + "/good.oecc", "[cls]x\n");
+    write_file(src + "/private.oecc", "[cls]");
+    ASSERT_EQ(mkfifo((src + "/fifo.oecc").c_str(), 0666), 0);
+    open_to_everyone(src);
+    chmod(dir.path().c_str(), 0777);
+    const bool unprivileged = can_drop_privileges();
+    if (unprivileged)
+        chmod((src + "/private.oecc").c_str(), 0);
+    ProcessResult r = batch({src, out}, unprivileged);
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string expected = "zorve-batch: failed: " + src + "/fifo.oecc: a FIFO, not a regular file\n" + src +
+                           "/good.oecc: compiled\n";
+    if (unprivileged)
+        expected += "zorve-batch: failed: " + src + "/private.oecc: Permission denied\n";
+    else
+        expected += src + "/private.oecc: compiled\n";
+    expected += unprivileged ? "zorve-batch: 1 converted, 0 converted with warnings, 2 failed\n"
+                             : "zorve-batch: 2 converted, 0 converted with warnings, 1 failed\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(read_file(out + "/good.bbs"), "\x0cx\r\n");
+    EXPECT_EQ(fs::exists(out + "/private.bbs"), !unprivileged);
+    fs::remove(src + "/fifo.oecc");
+    chmod((src + "/private.oecc").c_str(), 0666);
+
+    ProcessResult again = batch({"-u", src, out});
+    EXPECT_TRUE(again.err.ends_with(unprivileged ? "1 converted, 0 converted with warnings, 0 failed, 1 left as they were\n"
+                                                 : "0 converted, 0 converted with warnings, 0 failed, 2 left as they were\n"))
+        << again.err;
+    write_file(src + "/good.oecc", "[cls]y\n");
+    ProcessResult changed = batch({"-u", src, out});
+    EXPECT_EQ(changed.err, src + "/good.oecc: compiled\nzorve-batch: 1 converted, 0 converted with warnings, 0 failed, 1 "
+                                 "left as they were\n");
+    EXPECT_EQ(read_file(out + "/good.bbs"), "\x0cy\r\n");
+
+    // Large sources, and ^C to the batch's group once two are compiled.
+    fs::remove_all(src);
+    fs::remove_all(out);
+    fs::create_directories(src);
+    const std::string text = run_zorve({"-e", test_data("fixtures/ansi_to_oansi/bs-ansilove.t.bbs")}).out;
+    std::string big;
+    while (big.size() < 2000000)
+        big += text;
+    write_file(dir.file("big.oecc"), big);
+    const std::string whole = compiled({}, dir.file("big.oecc"));
+    constexpr int Files = 48;
+    for (int i = 0; i < Files; ++i)
+        write_file(src + "/s" + std::to_string(i) + ".oecc", big);
+    pid_t pid = start({"-j", "2", src, out}, dir.file("err"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!fs::exists(out) || display_files_in(out) < 2) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(-pid, SIGINT);
+    EXPECT_EQ(status_of(pid), 128 + SIGINT);
+    const std::vector<std::string> left = files_below(out);
+    EXPECT_LT(left.size(), static_cast<std::size_t>(Files));
+    for (const std::string& file : left) {
+        EXPECT_TRUE(file.ends_with(".bbs")) << file;
+        EXPECT_TRUE(read_file(out + "/" + file) == whole) << file << " is not whole";
+    }
+    EXPECT_TRUE(read_file(dir.file("err")).ends_with(", then interrupted by SIGINT\n")) << read_file(dir.file("err"));
 }
 
 }  // namespace

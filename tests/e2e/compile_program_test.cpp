@@ -1,5 +1,6 @@
 // The built zorve-compile: its calls and exit statuses, the round trip of
-// -e's text on every screen of the corpus, and tokens typed into art.
+// -e's text on every screen of the corpus (also through zorve-utf8 and
+// back with -8), and tokens typed into art.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,18 +13,20 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string CompileBinary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-compile").string();
+const std::string Utf8Binary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-utf8").string();
 
 ProcessResult compile(const std::vector<std::string>& args, ProcessOptions options = {}) {
     options.program = CompileBinary;
     return run_zorve(args, options);
 }
 
-const std::string Usage = "usage: zorve-compile [-k] [FILE]\n";
+const std::string Usage = "usage: zorve-compile [-k] [-8] [FILE]\n";
 
 TEST(CompileProgram, CallsAndTheirExitStatuses) {
     TempDir dir;
     write_file(dir.file("menu.oecc"), "[cls]Hello\n[usr]\n");
     write_file(dir.file("good.oecc"), "[cls]Hello\n");
+    write_file(dir.file("utf8.oecc"), "[cls]\u2554\u2550\u2557 Caf\u00e9\n");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -38,6 +41,15 @@ TEST(CompileProgram, CallsAndTheirExitStatuses) {
         {"standard input", {}, "x\n[usr]", 1, "x\r\n[usr]",
          "<stdin>:2:1: unknown token [usr], kept as text; did you mean [user]?\n"},
         {"- is standard input", {"-k", "-"}, "[cls]\n", 0, "\x0c\n", ""},
+        {"a source in UTF-8", {"-8", dir.file("utf8.oecc")}, "", 0, "\x0c\xc9\xcd\xbb Caf\x82\r\n", ""},
+        {"the same read as PC bytes, warned of", {dir.file("utf8.oecc")}, "", 0,
+         "\x0c\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Caf\xc3\xa9\r\n",
+         dir.file("utf8.oecc") + ":1:6: warning: \\xe2\\x95\\x94 is \u2554 in UTF-8, copied as 3 PC bytes; with -8 "
+                                 "the source is read as UTF-8 text\n"},
+        {"a character the PC has not got", {"-8"}, "5 \u20ac\n", 1, "5 \r\n",
+         "<stdin>:1:3: U+20AC is no character of the PC (code page 437), kept out\n"},
+        {"PC bytes read as UTF-8", {"-k", "-8", "--", "-"}, "\xcd\xcd=", 1, "=",
+         "<stdin>:1:1: 2 bytes that are no UTF-8 (\\xcd\\xcd), kept out; a source in PC bytes compiles without -8\n"},
         {"the help", {"--help"}, "", 0, Usage, ""},
         {"an unknown option", {"-x"}, "", 2, "", "zorve-compile: unknown option -x\n" + Usage},
         {"two files", {"a.oecc", "b.oecc"}, "", 2, "", "zorve-compile: one file at a time: a.oecc and b.oecc\n"},
@@ -67,7 +79,8 @@ TEST(CompileProgram, WriteErrorIsNotSuccess) {
 }
 
 // Every screen of the corpus as a display file: its -e text compiles to a
-// display file whose -e text is the same, byte for byte. Where -t made the
+// display file whose -e text is the same, byte for byte, and so does that
+// text written in UTF-8 by zorve-utf8 and read with -8. Where -t made the
 // display file, which then holds no ^Y repeat (and here no blink, which -t
 // writes as a ^V ^B after the colour), it compiles to that display file
 // itself, up to the 0 byte where -e stopped if there is one.
@@ -90,6 +103,12 @@ TEST(CompileProgram, MinusETextOfEveryCorpusScreenCompilesBack) {
         EXPECT_EQ(compiled.err, "") << file;
         ProcessResult again = run_zorve({"-e"}, {.input = compiled.out});
         EXPECT_TRUE(again.out == read_file(text)) << file << ": the text differs";
+        const std::string utf8 = dir.file("utf8.oecc");
+        ASSERT_EQ(run_zorve({}, {.input = read_file(text), .stdout_path = utf8, .program = Utf8Binary}).status, 0);
+        ProcessResult from_utf8 = compile({"-k", "-8", utf8});
+        EXPECT_EQ(from_utf8.status, 0) << file;
+        EXPECT_EQ(from_utf8.err, "") << file;
+        EXPECT_TRUE(from_utf8.out == compiled.out) << file << ": its UTF-8 text compiles to another display file";
         if (!file.ends_with(".t.bbs"))
             continue;
         const std::string original = read_file(file);

@@ -22,8 +22,9 @@ const std::string Examples = std::string(ZORVE_SOURCE_DIR) + "/examples";
 const std::string SessionCommand =
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs";
 
-// The README's compile of a source after changing it.
-const std::string CompileCommand = "zorve-compile main.oecc > main.bbs";
+// The README's compile of a source after changing it, and of every source.
+const std::string CompileCommand = "zorve-compile -8 main.oecc > main.bbs";
+const std::string BatchCommand = "zorve-batch -8 . .";
 
 const std::string CompileBinary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-compile").string();
 
@@ -50,7 +51,8 @@ TEST(Examples, TheScreenIsKeptInItsOansiForm) {
 }
 
 // The README's compile of a source, in a copy of the board: each screen's
-// display file is what its source compiles to, with no mistake reported.
+// display file is what its source, UTF-8 text, compiles to with -8, with no
+// mistake reported; and the batch makes them all from their sources.
 TEST(Examples, BoardFilesAreWhatTheirSourcesCompileTo) {
     TempDir dir;
     ProcessResult r = shell(copy_board_to(dir.file("board")) + "\n" + CompileCommand, ZORVE_SOURCE_DIR);
@@ -63,13 +65,23 @@ TEST(Examples, BoardFilesAreWhatTheirSourcesCompileTo) {
     std::sort(sources.begin(), sources.end());
     EXPECT_EQ(sources, (std::vector<std::string>{"main", "news", "quiz"}));
     for (const std::string& name : sources) {
-        r = run_zorve({Examples + "/board/" + name + ".oecc"}, {.program = CompileBinary});
+        r = run_zorve({"-8", Examples + "/board/" + name + ".oecc"}, {.program = CompileBinary});
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.err, "") << name;
         EXPECT_TRUE(r.out == read_file(Examples + "/board/" + name + ".bbs")) << name << ".bbs is not what "
                                                                               << name << ".oecc compiles to";
     }
     EXPECT_TRUE(read_file(dir.file("board/main.bbs")) == read_file(Examples + "/board/main.bbs"));
+
+    for (const std::string& name : sources)
+        fs::remove(dir.file("board/" + name + ".bbs"));
+    r = shell(BatchCommand, dir.file("board"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "./main.oecc: compiled with -8\n./news.oecc: compiled with -8\n./quiz.oecc: compiled with -8\n"
+                     "zorve-batch: 3 converted, 0 converted with warnings, 0 failed\n");
+    for (const std::string& name : sources)
+        EXPECT_TRUE(read_file(dir.file("board/" + name + ".bbs")) == read_file(Examples + "/board/" + name + ".bbs"))
+            << name << ".bbs, made by the batch";
 
     // The caller's record, as the README describes it.
     const std::string record = read_file(Examples + "/board/lastuser.bbs");
@@ -81,11 +93,9 @@ TEST(Examples, BoardFilesAreWhatTheirSourcesCompileTo) {
     EXPECT_EQ(record.substr(166, 4), std::string("\x03\0\x0a\0", 4));  // uploads 3, downloads 10
 }
 
-// The menu's source as the README shows it: the file, in UTF-8.
+// The menu's source as the README shows it: the file itself.
 TEST(Examples, TheReadmeShowsTheMenusSource) {
-    std::string source;
-    for (char c : read_file(Examples + "/board/main.oecc"))
-        source += c == '\xcd' ? std::string("\xe2\x95\x90") : std::string(1, c);  // the PC's double line, 205
+    const std::string source = read_file(Examples + "/board/main.oecc");
     std::string shown;
     for (std::size_t at = 0, end; at < source.size(); at = end + 1) {
         end = source.find('\n', at);
@@ -93,7 +103,7 @@ TEST(Examples, TheReadmeShowsTheMenusSource) {
         shown += line.empty() ? "\n" : "    " + line + "\n";
     }
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    EXPECT_NE(readme.find("shown here in UTF-8):\n\n" + shown + "\n"), std::string::npos) << shown;
+    EXPECT_NE(readme.find("as any editor on Linux\nwrites it:\n\n" + shown + "\n"), std::string::npos) << shown;
 }
 
 TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
@@ -129,11 +139,12 @@ TEST(Examples, BoardSessionLeavesItsAnswersInTheAnswerFile) {
         << read_file(dir.file("board/answers.txt"));
 }
 
-// -e writes each display file of the board as its source, with the board's
-// line ends; a misspelt token is reported as the README shows it.
+// -e writes each display file of the board as its source, in UTF-8 through
+// zorve-utf8, with the board's line ends; a misspelt token is reported as
+// the README shows it.
 TEST(Examples, OeccTextOfTheBoardIsItsSource) {
     for (const char* name : {"main", "news", "quiz"}) {
-        ProcessResult r = shell(std::string("zorve -e ") + name + ".bbs", Examples + "/board");
+        ProcessResult r = shell(std::string("zorve -e ") + name + ".bbs | zorve-utf8", Examples + "/board");
         EXPECT_EQ(r.status, 0);
         std::string source;
         for (char c : read_file(Examples + "/board/" + name + ".oecc"))
@@ -144,7 +155,7 @@ TEST(Examples, OeccTextOfTheBoardIsItsSource) {
     std::string source = read_file(Examples + "/board/main.oecc");
     source.replace(source.find("[user]"), 6, "[usr]");
     write_file(dir.file("main.oecc"), source);
-    ProcessResult r = shell("zorve-compile main.oecc > main.bbs", dir.path());
+    ProcessResult r = shell(CompileCommand, dir.path());
     EXPECT_EQ(r.status, 1);
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
     std::string quoted = "`" + r.err;
@@ -251,6 +262,7 @@ const std::string ReadmeCommands[] = {
     "zorve-batch -a -j 4 art/ screens/",
     CopyCommand,                                  // BoardSession..., to a temporary directory
     CompileCommand,                               // BoardFilesAreWhatTheirSourcesCompileTo
+    BatchCommand,                                 // ... in the copy
     "zorve -t art.ans | zorve-compile > art.bbs", // compile_program_test, TokensTypedIntoArt
     "zorve -r main.bbs",                          // runner_terminal_test, encoding_test
     "printf 'n\\n\\nq\\nx\\nf\\nGreat board, thanks\\n\\ng\\n' | zorve -r main.bbs",  // BoardSession...
@@ -261,7 +273,7 @@ const std::string ReadmeCommands[] = {
 
 TEST(Examples, TheReadmeShowsOnlyCommandsThatAreTested) {
     const std::string readme = read_file(std::string(ZORVE_SOURCE_DIR) + "/README.md");
-    EXPECT_EQ(std::string(ReadmeCommands[20]), SessionCommand);
+    EXPECT_EQ(std::string(ReadmeCommands[21]), SessionCommand);
     std::vector<std::string> shown;
     std::size_t start = 0;
     while (start < readme.size()) {

@@ -11,6 +11,7 @@
 #include "compile/compile_oecc.h"
 #include "compile/token_lookup.h"
 #include "support/buffer_split.h"
+#include "support/pc_screen.h"
 #include "support/reader_run.h"
 #include "support/sauce_files.h"
 
@@ -35,6 +36,8 @@ Compiled compile(const std::string& source, CompileOptions options = {.source_na
 }
 
 const CompileOptions KeepLineEnds = {.source_name = "menu.oecc", .keep_line_ends = true};
+const CompileOptions Utf8 = {.source_name = "menu.oecc", .utf8 = true};
+const CompileOptions Utf8KeepLineEnds = {.source_name = "menu.oecc", .keep_line_ends = true, .utf8 = true};
 
 std::string to_oecc(const std::string& oansi) { return run_reader(OperatingMode::OansiToOecc, oansi).out; }
 
@@ -114,7 +117,7 @@ TEST(Compile, TextStaysText) {
         {"menu keys", "[Q]uit [N]ews [G]oodbye [1]", "[Q]uit [N]ews [G]oodbye [1]"},
         {"words that are no tokens", "[hello] [a] [x-y] [] [CLS] [Cls]", "[hello] [a] [x-y] [] [CLS] [Cls]"},
         {"brackets left open", "[cls [user [[", "[cls [user [["},
-        {"a word too long for a token", "[" + std::string(40, 'a') + "]", "[" + std::string(40, 'a') + "]"},
+        {"a word too long for a token", std::string("[").append(40, 'a') + "]", std::string("[").append(40, 'a') + "]"},
         {"escape sequences and the PC's characters", "\x1b[1;33m\xdb\xb0\xcd\x1b[0m", "\x1b[1;33m\xdb\xb0\xcd\x1b[0m"},
         {"a 0 byte", bytes("a\0[cls]"), bytes("a\0\x0c")},
         {"a bracket closes a word, another opens a token", "[abc[cls]", "[abc\x0c"},
@@ -224,12 +227,10 @@ TEST(Compile, EachSourceCountsItsOwnLines) {
     EXPECT_EQ(second.mistakes, 1u);
 }
 
-// Wherever a read of the file ends, inside a token, a doubled bracket, the
-// [blink] after a colour or a code's arguments, the display file and the
-// messages are the same as from memory.
-TEST(Compile, TokensSplitAcrossReads) {
-    const std::string sample = "[yellow][blink][[cls]\r\n[lightmangenta on mangenta]\x16\x08\n\x05[usr]\n"
-                               "\x19[\x02[white on purple]x\r";
+// The sample read from a file whose first read ends at each of its bytes in
+// turn: the display file and the messages are those of the same bytes in
+// memory.
+void check_split_reads(const std::string& sample, const CompileOptions& options, unsigned long long mistakes) {
     TempDir dir;
     const std::string path = dir.file("split.oecc");
     for (std::size_t split = 0; split <= sample.size(); ++split) {
@@ -237,13 +238,22 @@ TEST(Compile, TokensSplitAcrossReads) {
         write_file(path, source);
         static InputStream file;
         ASSERT_TRUE(open_input_file(file, path.c_str()));
-        Compiled from_file = compile_in(file, {.source_name = "menu.oecc"});
+        Compiled from_file = compile_in(file, options);
         close_input(file);
-        Compiled from_memory = compile(source);
-        EXPECT_EQ(from_file.out, from_memory.out) << split;
+        Compiled from_memory = compile(source, options);
+        EXPECT_TRUE(from_file.out == from_memory.out) << split;
         EXPECT_EQ(from_file.err, from_memory.err) << split;
-        EXPECT_EQ(from_file.mistakes, 2u) << split;
+        EXPECT_EQ(from_file.mistakes, mistakes) << split;
     }
+}
+
+// Wherever a read of the file ends, inside a token, a doubled bracket, the
+// [blink] after a colour or a code's arguments, the display file and the
+// messages are the same as from memory.
+TEST(Compile, TokensSplitAcrossReads) {
+    check_split_reads("[yellow][blink][[cls]\r\n[lightmangenta on mangenta]\x16\x08\n\x05[usr]\n"
+                      "\x19[\x02[white on purple]x\r",
+                      {.source_name = "menu.oecc"}, 2);
 }
 
 // With one byte per read the fast run never has the bytes it needs at
@@ -275,6 +285,126 @@ TEST(Compile, TheFastRunWritesWhatThePlainLoopWrites) {
     EXPECT_EQ(one_at_a_time.out, from_memory.out);
     EXPECT_EQ(one_at_a_time.err, from_memory.err);
     EXPECT_GT(from_memory.mistakes, 100u);
+}
+
+// --- sources written in UTF-8 ------------------------------------------------
+
+// With -8 each character is the PC byte drawn as it, by the tests' own table
+// of the PC's characters: the UTF-8 text of any source of PC bytes compiles
+// to what the bytes compile to, codes and their arguments, tokens, line
+// ends and a SAUCE trailer among them.
+TEST(CompileUtf8, EachCharacterIsThePcByteDrawnAsIt) {
+    check_cases({
+        {"lines and blocks", "\u2554\u2550\u2557\u2551\u2588\u2591", "\xc9\xcd\xbb\xba\xdb\xb0"},
+        {"accented letters", "Caf\u00e9 \u00c7a \u00eb", "Caf\x82 \x80" "a \x89"},
+        {"the glyphs of codes are the codes", "\u2660\u263b of [city]", "\x06\x02 of \x06\x03"},
+        {"ASCII and its control bytes", "\x1b[0;1mA\x06\x02\t", "\x1b[0;1mA\x06\x02\t"},
+        {"the house and the no-break space", "\u2302\u00a0", "\x7f\xff"},
+        {"a code's argument as a character", "\u25ac\u263a\u2593[cls]", "\x16\x01\xb2\x0c"},
+        {"tokens beside characters", "\u2550[yellow][blink]\u2550", "\xcd\x16\x01\x8e\xcd"},
+        {"line ends", "\u2550\n\u2550\r\n", "\xcd\r\n\xcd\r\n"},
+    }, Utf8);
+
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        every += static_cast<char>(b);
+    const std::string trailer = sauce_trailer({}, {"\xcd\xcd comment"});
+    const std::string sources[] = {
+        read_file(test_data("fixtures/oansi_to_oecc/bs-ansilove.e.txt")),
+        read_file(test_data("corpus/cleaner/cl!-al05.ans")),
+        every, every + "\n[usr]\n" + every, "[cls]art\n" + trailer,
+    };
+    for (const std::string& source : sources) {
+        Compiled pc = compile(source, KeepLineEnds), utf8 = compile(as_pc_screen(source), Utf8KeepLineEnds);
+        EXPECT_TRUE(utf8.out == pc.out) << source.substr(0, 40);
+        EXPECT_EQ(utf8.err, pc.err);
+        EXPECT_EQ(utf8.mistakes, pc.mistakes);
+    }
+}
+
+// What is no character of the PC is kept out and reported where it stands,
+// columns counted in characters; compiling goes on, and the columns of the
+// line's other messages count what was kept out.
+TEST(CompileUtf8, WhatThePcHasNotGotIsReportedAndKeptOut) {
+    const std::string no_pc_bytes = "a source in PC bytes compiles without -8";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string out;
+        std::vector<std::string> messages;  // after "menu.oecc:"
+    } cases[] = {
+        {"a character the PC has not got", "\u2550\u20ac\u2550", "\xcd\xcd",
+         {"1:2: U+20AC is no character of the PC (code page 437), kept out"}},
+        {"one beyond the first plane", "x\n\U0001F600!", "x\r\n!",
+         {"2:1: U+1F600 is no character of the PC (code page 437), kept out"}},
+        {"a byte that is no UTF-8", "Caf\xe9!", "Caf!", {"1:4: a byte that is no UTF-8 (\\xe9), kept out; " + no_pc_bytes}},
+        {"PC bytes, one mistake for the run", "[lightcyan]\xcd\xcd\xcd\xcd\xcd[gray]", "\x16\x01\x0b\x16\x01\x07",
+         {"1:12: 5 bytes that are no UTF-8 (\\xcd\\xcd\\xcd\\xcd...), kept out; " + no_pc_bytes}},
+        {"a long form of a slash, a surrogate", "\xc0\xaf.\xed\xa0\x80.", "..",
+         {"1:1: 2 bytes that are no UTF-8 (\\xc0\\xaf), kept out; " + no_pc_bytes,
+          "1:4: 3 bytes that are no UTF-8 (\\xed\\xa0\\x80), kept out; " + no_pc_bytes}},
+        {"a character cut by the end", "ok\xe2\x95", "ok", {"1:3: 2 bytes that are no UTF-8 (\\xe2\\x95), kept out; " + no_pc_bytes}},
+        {"a token's column after characters", "\u2550\u2550 \u00e9 [usr]", "\xcd\xcd \x82 [usr]",
+         {"1:6: unknown token [usr], kept as text; did you mean [user]?"}},
+        {"and after what was kept out", "\u20ac\xff\xfe [usr]\n[usr]", " [usr]\r\n[usr]",
+         {"1:1: U+20AC is no character of the PC (code page 437), kept out",
+          "1:2: 2 bytes that are no UTF-8 (\\xff\\xfe), kept out; " + no_pc_bytes,
+          "1:5: unknown token [usr], kept as text; did you mean [user]?",
+          "2:1: unknown token [usr], kept as text; did you mean [user]?"}},
+    };
+    for (const Case& c : cases) {
+        Compiled compiled = compile(c.source, Utf8);
+        EXPECT_TRUE(compiled.out == c.out) << c.name << ": " << testing::PrintToString(compiled.out);
+        std::string expected;
+        for (const std::string& m : c.messages)
+            expected += "menu.oecc:" + m + "\n";
+        EXPECT_EQ(compiled.err, expected) << c.name;
+        EXPECT_EQ(compiled.mistakes, c.messages.size()) << c.name;
+        // With text after it, where the fast runs take it.
+        EXPECT_TRUE(compile(c.source + std::string(64, '~'), Utf8).out == c.out + std::string(64, '~')) << c.name;
+    }
+}
+
+// Wherever a read of the text ends, inside a character, a run of bytes that
+// are no UTF-8 or a token, the display file and the messages are those of
+// the text in memory.
+TEST(CompileUtf8, CharactersSplitAcrossReads) {
+    check_split_reads("\u2554\u2550[yellow][blink]\u00e9\xcd\xcd\u20ac[usr]\u2660\u263b\n\u25ac\u263a\u2593\xe2\x95", Utf8, 4);
+}
+
+// Read as PC bytes, a source that plainly holds UTF-8 text (the UTF-8 form
+// of a line, a block or an accented letter that the PC has) gets one
+// warning that names -8, and its bytes are copied all the same; what PC
+// art draws, ├│ or █░ among it, gets none.
+TEST(CompileUtf8, UtfEightTextReadAsPcBytesIsWarnedOfOnce) {
+    const std::string read_so = " PC bytes; with -8 the source is read as UTF-8 text";
+    const Mistake warnings[] = {
+        {"a double line", "\n \u2550\u2550\u2550",
+         "2:2: warning: \\xe2\\x95\\x90 is \u2550 in UTF-8, copied as 3" + read_so},
+        {"an accented letter", "Caf\u00e9", "1:4: warning: \\xc3\\xa9 is \u00e9 in UTF-8, copied as 2" + read_so},
+        {"a pound sign", "\u00a3 5", "1:1: warning: \\xc2\\xa3 is \u00a3 in UTF-8, copied as 2" + read_so},
+    };
+    for (const Mistake& w : warnings) {
+        Compiled compiled = compile(w.source);
+        EXPECT_EQ(compiled.err, "menu.oecc:" + w.message + "\n") << w.name;
+        EXPECT_EQ(compiled.mistakes, 0u) << w.name;
+        EXPECT_EQ(compile(w.source, KeepLineEnds).out, w.source) << w.name;
+        EXPECT_EQ(compile(w.source + std::string(64, '~')).err, compiled.err) << w.name << ", with text after it";
+        EXPECT_EQ(compile(w.source, Utf8).err, "") << w.name;
+    }
+    const std::string quiet[] = {
+        "\xc3\xb3\xc2\xb0\xdb\xb0\xc3\xc4\xe2\xc9",  // ├│┬░█░├─Γ╔
+        "\u20ac \u00b3",                              // UTF-8, of what the PC has not got
+        "x\xe2\x95",                                   // a lead at the end
+    };
+    for (const std::string& source : quiet) {
+        EXPECT_EQ(compile(source).err, "") << source;
+        EXPECT_EQ(compile(source + std::string(64, '~')).err, "") << source;
+    }
+    // Once for a source.
+    Compiled twice = compile("\u2550\n\u00e9");
+    EXPECT_EQ(std::count(twice.err.begin(), twice.err.end(), '\n'), 1) << twice.err;
+    EXPECT_EQ(twice.out, "\xe2\x95\x90\r\n\xc3\xa9");
 }
 
 }  // namespace
