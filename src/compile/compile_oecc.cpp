@@ -9,6 +9,7 @@
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
 #include "platform/messages.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -187,7 +188,7 @@ CompileResult compile_oecc(InputStream& in, const CompileOptions& options) {
         case CodeRepeat: copy_code(c, static_cast<unsigned char>(b)); break;
         case ByteSubstitute:
             put(ByteSubstitute);
-            copy_trailer(in);
+            copy_trailer(in, trailer_after_substitute(in));
             break;
         default: put(static_cast<unsigned char>(b)); break;
         }

@@ -15,7 +15,8 @@ constexpr bool text_holds(unsigned char b) {
 
 void look_at_art_head(InputStream& in, ScanReport& report) {
     if (get(in) == EndOfInput) {
-        report.empty = in.read_error == 0;
+        // A trailer alone is no empty file.
+        report.empty = in.read_error == 0 && input_tail_size(in) == 0;
         return;
     }
     unget(in);
