@@ -27,6 +27,11 @@ bool at_tail(const InputStream& in) {
     return tail.find != nullptr && !tail.reading && tail.start != UnknownOffset && in.end_offset >= tail.start;
 }
 
+// The bytes that an input holding back keeps: `reach`, rounded up to whole
+// lines of 64 bytes, so that the bytes read next land as a read of the
+// same size would land without holding back.
+std::size_t held_back(const InputTail& tail) { return (tail.reach + 63) / 64 * 64; }
+
 // Hands out the bytes read as far as the tail lets: up to its start where
 // it is known, else up to the last `reach` bytes while the end is unread.
 void hand_out(InputStream& in) {
@@ -36,7 +41,7 @@ void hand_out(InputStream& in) {
         if (tail.start != UnknownOffset)
             limit = limit < tail.start ? limit : tail.start;
         else if (tail.holding)
-            limit = limit > tail.reach ? limit - tail.reach : 0;
+            limit = limit > held_back(tail) ? limit - held_back(tail) : 0;
     }
     if (limit > in.end_offset) {
         in.end += limit - in.end_offset;
@@ -74,7 +79,8 @@ bool read_more(InputStream& in) {
     if (StandardOutput.is_terminal)
         flush_output(StandardOutput);
     unsigned char* room = in.buffer + (in.held - in.buffer);  // an fd's bytes are in the buffer
-    ssize_t n = read_waiting(in.fd, room, static_cast<std::size_t>(in.buffer + sizeof in.buffer - room));
+    const unsigned char* room_end = in.buffer + (in.tail.holding ? sizeof in.buffer : StreamBufferSize);
+    ssize_t n = read_waiting(in.fd, room, static_cast<std::size_t>(room_end - room));
     if (n > 0) {
         in.held = room + n;
         hand_out(in);
@@ -141,7 +147,7 @@ bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.f
 
 void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, bool hold_back) {
     in.tail = InputTail{};
-    if (input_is_terminal(in))
+    if (input_is_terminal(in) || reach > HoldBackRoom - 32)
         return;
     in.tail.find = find;
     in.tail.reach = reach;
@@ -168,7 +174,7 @@ void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, 
     // put their bytes, after those buffered.
     auto rest = static_cast<std::uint64_t>(file.st_size - at);
     std::size_t wanted = rest < reach ? static_cast<std::size_t>(rest) : reach;
-    std::size_t room = static_cast<std::size_t>(in.buffer + sizeof in.buffer - in.held);
+    std::size_t room = static_cast<std::size_t>(in.buffer + StreamBufferSize - in.held);
     unsigned char* last = in.buffer + (in.held - in.buffer);
     ssize_t n = -1;
     if (wanted <= room) {
@@ -252,7 +258,7 @@ bool open_input_file_at_once(InputStream& in, const char* name) {
         // nobody writes to; EAGAIN is one whose writer has sent nothing yet.
         ssize_t n;
         do
-            n = read(fd, in.buffer, sizeof in.buffer);
+            n = read(fd, in.buffer, StreamBufferSize);
         while (n < 0 && errno == EINTR);
         if (n == 0) {
             close_input(in);

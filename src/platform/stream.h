@@ -9,6 +9,10 @@
 
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
+// Room for the bytes that an input holds back before its tail (see
+// end_input_before_tail), beside StreamBufferSize for the reads: a read of
+// an input that holds back takes as much as one of any other.
+constexpr std::size_t HoldBackRoom = 1 << 15;
 // Standard output into a pipe is written in blocks of up to 256 KiB, into
 // a pipe made to hold four of them where the system allows (see
 // open_output_fd); everything else in blocks of StreamBufferSize.
@@ -45,7 +49,9 @@ struct InputStream {
     bool ended = false;           // the end was seen; later reads do not block again
     std::uint64_t end_offset = 0; // bytes of the input up to `end`, counted from its start
     InputTail tail;
-    unsigned char buffer[StreamBufferSize];
+    // Read StreamBufferSize at a time, and HoldBackRoom more where the
+    // input holds bytes back; pages beyond those in use are never touched.
+    unsigned char buffer[StreamBufferSize + HoldBackRoom];
 };
 
 struct OutputStream {
@@ -105,7 +111,7 @@ std::size_t look_ahead(InputStream& in, std::size_t n);
 bool input_is_terminal(const InputStream& in);
 
 // From the next byte on, the input ends where the tail that find sees in
-// its last `reach` bytes begins. Where the end of the input is known, the
+// its last `reach` bytes (at most HoldBackRoom - 32) begins. Where the end of the input is known, the
 // tail is known: at once for bytes in memory and for a regular file (from
 // its size); for a pipe, a socket or a device once its end has been read,
 // where hold_back is true, the last `reach` bytes read being held back, not

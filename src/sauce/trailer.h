@@ -82,6 +82,7 @@ std::size_t trailer_tail_size(const unsigned char* last, std::size_t size);
 // The most bytes that trailer_tail_size looks at: the longest trailer, and
 // the byte before it.
 constexpr std::size_t TrailerTailReach = 1 + CommentIdSize + MaxCommentLines * CommentLineSize + RecordSize;
+static_assert(TrailerTailReach <= HoldBackRoom - 32);
 
 // Whether a pipe's last bytes are held back until its end is read, so that
 // the trailer found from its end is known (for the converters), or handed
