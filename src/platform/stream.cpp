@@ -147,7 +147,7 @@ bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.f
 
 void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, bool hold_back) {
     in.tail = InputTail{};
-    if (input_is_terminal(in) || reach > HoldBackRoom - 32)
+    if (reach > HoldBackRoom - 32)
         return;
     in.tail.find = find;
     in.tail.reach = reach;
@@ -160,28 +160,44 @@ void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, 
         return;
     }
     struct stat file {};
-    off_t at = -1;
-    if (fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode))
-        at = lseek(in.fd, 0, SEEK_CUR);  // where the byte after `held` is in the file
+    const bool regular = fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode);
+    const off_t at = regular ? lseek(in.fd, 0, SEEK_CUR) : -1;  // where the byte at `held` is in the file
     if (at < 0 || file.st_size < at) {
-        in.tail.holding = hold_back;
-        if (!hold_back)
+        // A pipe, a socket or a device holds back, where it may; a terminal never.
+        in.tail.holding = hold_back && !input_is_terminal(in);
+        if (!in.tail.holding)
             in.tail.find = nullptr;
         hand_out(in);
         return;
     }
-    // The last bytes of the file, read where the reads after this one will
-    // put their bytes, after those buffered.
-    auto rest = static_cast<std::uint64_t>(file.st_size - at);
-    std::size_t wanted = rest < reach ? static_cast<std::size_t>(rest) : reach;
-    std::size_t room = static_cast<std::size_t>(in.buffer + StreamBufferSize - in.held);
-    unsigned char* last = in.buffer + (in.held - in.buffer);
-    ssize_t n = -1;
-    if (wanted <= room) {
-        do
-            n = pread(in.fd, last, wanted, file.st_size - static_cast<off_t>(wanted));
-        while (n < 0 && errno == EINTR);
+    const auto rest = static_cast<std::uint64_t>(file.st_size - at);
+    const std::uint64_t file_end = held_offset(in) + rest;
+    unsigned char* const room = in.buffer + (in.held - in.buffer);
+    const auto room_size = static_cast<std::size_t>(in.buffer + StreamBufferSize - room);
+    if (rest <= room_size) {
+        // A file that fits in the buffer is read now, whole: its tail lies
+        // among its bytes.
+        while (held_offset(in) < file_end) {
+            ssize_t n = read_waiting(in.fd, in.buffer + (in.held - in.buffer),
+                                     static_cast<std::size_t>(file_end - held_offset(in)));
+            if (n <= 0)
+                break;
+            in.held += n;
+        }
+        if (held_offset(in) == file_end)
+            find_tail(in, in.next, static_cast<std::size_t>(in.held - in.next), file_end);
+        else
+            in.tail.find = nullptr;  // read as it comes
+        hand_out(in);
+        return;
     }
+    // The last bytes of a longer file, read where the reads after this one
+    // will put their bytes, after those buffered.
+    std::size_t wanted = rest < reach ? static_cast<std::size_t>(rest) : reach;
+    ssize_t n = -1;
+    do
+        n = pread(in.fd, room, wanted, file.st_size - static_cast<off_t>(wanted));
+    while (n < 0 && errno == EINTR);
     if (n != static_cast<ssize_t>(wanted)) {
         in.tail.find = nullptr;  // read as it comes
         hand_out(in);
@@ -190,7 +206,7 @@ void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, 
     std::size_t before = static_cast<std::size_t>(in.held - in.next);
     if (before > reach - wanted)
         before = reach - wanted;
-    find_tail(in, in.held - before, before + wanted, held_offset(in) + rest);
+    find_tail(in, in.held - before, before + wanted, file_end);
     hand_out(in);
 }
 
