@@ -31,9 +31,7 @@ static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
 }
 
-namespace {
-
-ReaderStop run_reader_of_mode(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+static ReaderStop run_reader_of_mode(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
     switch (mode) {
     case OperatingMode::AnsiToOansi: return convert_ansi_to_oansi(input, false, ansi_reader);
     case OperatingMode::AnsiToOansiGuarded: return convert_ansi_to_oansi(input, true, ansi_reader);
@@ -44,8 +42,6 @@ ReaderStop run_reader_of_mode(OperatingMode mode, InputStream& input, AnsiReader
     }
     return ReaderStop{&input};
 }
-
-}  // namespace
 
 ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
     // The trailer found from the end of the input is no part of what the

@@ -58,7 +58,9 @@ void find_tail(InputStream& in, const unsigned char* last, std::size_t size, std
     tail.size = found;
     tail.start = end_offset - found;
     tail.byte_before = found < size ? last[size - found - 1] : -1;
-    if (tail.start < in.end_offset)  // some of it handed out already: no tail
+    // None found, or some of it handed out already: the input goes on to
+    // its end, however long it has grown.
+    if (found == 0 || tail.start < in.end_offset)
         tail.find = nullptr;
 }
 
