@@ -123,15 +123,21 @@ void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Con
     static InputStream in;
     static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9\x1aSAUCE00";
     // Kept from one input to the next, so that their room is not made anew.
-    static std::string exact, roomy, padded, split;
+    static std::string exact, roomy, padded, split, tailed, split_tailed;
     long long stop = -2;
-    auto run = [&](std::string* output) {
+    // ending_before_trailer: the input ends before the trailer found from
+    // its end, which is copied after the converter.
+    auto run = [&](std::string* output, bool ending_before_trailer = false) {
+        if (ending_before_trailer)
+            end_input_before_trailer(in);
         long long this_stop = -2;
         run_fuzzed({}, [&] {
             if constexpr (std::is_same_v<decltype(convert(in)), ReaderStop>)
                 this_stop = stop_offset(convert(in));
             else
                 convert(in);
+            if (ending_before_trailer)
+                copy_trailer_tail(in);
         }, output);
         return this_stop;
     };
@@ -154,26 +160,13 @@ void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Con
     if (split_stop != stop || exact != split)
         __builtin_trap();
 
-    static std::string tailed, split_tailed;
-    auto run_tailed = [&](std::string* output) {
-        end_input_before_trailer(in);
-        long long this_stop = -2;
-        run_fuzzed({}, [&] {
-            if constexpr (std::is_same_v<decltype(convert(in)), ReaderStop>)
-                this_stop = stop_offset(convert(in));
-            else
-                convert(in);
-            copy_trailer_tail(in);
-        }, output);
-        return this_stop;
-    };
     open_input_memory(in, data, size);
-    stop = run_tailed(&tailed);
+    stop = run(&tailed, true);
     fd = split_into_reads(data, size);
     if (fd < 0)
         return;
     open_input_fd(in, fd, "split input");
-    split_stop = run_tailed(&split_tailed);
+    split_stop = run(&split_tailed, true);
     close_input(in);
     if (split_stop != stop || tailed != split_tailed)
         __builtin_trap();
