@@ -127,9 +127,8 @@ void write_nuls_as_blanks(InputStream& in) {
             consume_input(in, 1);
             ++run;
         }
+        // The end, a trailer or an end-of-file mark after the run makes it padding.
         bool art = art_follows(in);
-        // As art_after_padding reads on: the end, or a trailer or an
-        // end-of-file mark, after the run makes it padding.
         for (; run != 0; --run)
             put(art ? ' ' : 0);
     }
