@@ -13,6 +13,7 @@
 
 #include "byte_path/next_code.h"
 #include "platform/stream.h"
+#include "sauce/trailer.h"
 
 // The fuzz input of the interactive modes holds several parts: the file,
 // then what is typed on standard input, then (for -r) more files, each part
@@ -112,21 +113,31 @@ inline long long stop_offset(const ReaderStop& stop) {
 // two reads. The outputs must be the same, and so must the stops of a
 // converter that returns one: a reader that looks past the end of what it
 // has read, or loses its place at the end of a read, shows here even where
-// the sanitizer cannot see it.
+// the sanitizer cannot see it. Then twice more with the input ending before
+// the trailer found from its end, as zorve, the scan and the batch read it
+// (the tail copied after the converter, where it stopped at its start): in
+// memory, where the tail is known at once, and through the same pieces,
+// where the last bytes are held back until the end.
 template <typename Converter>
 void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Converter convert) {
     static InputStream in;
     static const char Leftover[] = "0;1m\x1b[5;26H\x16\x01\x1f\x19x\x05;9\x1aSAUCE00";
     // Kept from one input to the next, so that their room is not made anew.
-    static std::string exact, roomy, padded, split;
+    static std::string exact, roomy, padded, split, tailed, split_tailed;
     long long stop = -2;
-    auto run = [&](std::string* output) {
+    // ending_before_trailer: the input ends before the trailer found from
+    // its end, which is copied after the converter.
+    auto run = [&](std::string* output, bool ending_before_trailer = false) {
+        if (ending_before_trailer)
+            end_input_before_trailer(in);
         long long this_stop = -2;
         run_fuzzed({}, [&] {
             if constexpr (std::is_same_v<decltype(convert(in)), ReaderStop>)
                 this_stop = stop_offset(convert(in));
             else
                 convert(in);
+            if (ending_before_trailer)
+                copy_trailer_tail(in);
         }, output);
         return this_stop;
     };
@@ -147,5 +158,16 @@ void check_reads_stop_at_the_end(const std::uint8_t* data, std::size_t size, Con
     long long split_stop = run(&split);
     close_input(in);
     if (split_stop != stop || exact != split)
+        __builtin_trap();
+
+    open_input_memory(in, data, size);
+    stop = run(&tailed, true);
+    fd = split_into_reads(data, size);
+    if (fd < 0)
+        return;
+    open_input_fd(in, fd, "split input");
+    split_stop = run(&split_tailed, true);
+    close_input(in);
+    if (split_stop != stop || tailed != split_tailed)
         __builtin_trap();
 }

@@ -1,16 +1,18 @@
 // The Ansi reader's loop, the plain definition of modes -t and -a: a byte
 // at a time, text through the table of the mode, a ^Z that begins a SAUCE
-// trailer skipped with it, and each control sequence parsed and acted on.
+// trailer skipped with it (so is one that ends a sequence or follows a lone
+// ESC, after them), an end-of-file mark dropped, and each control sequence
+// parsed and acted on.
 #pragma once
 
 #include "ansi_to_oansi/colour_state.h"
 #include "ansi_to_oansi/control_sequence.h"
-#include "ansi_to_oansi/substitute.h"
 #include "ansi_to_oansi/text_bytes.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/next_code.h"
 #include "oansi/codes.h"
 #include "platform/stream.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 inline void write_text_byte(const TextByte& text) {
@@ -31,11 +33,10 @@ ReaderStop read_ansi(InputStream& in, const TextOfMode& text, ColourState& colou
             return stop_after(in, byte);
         if (byte == ByteSubstitute) {
             // The trailer is no part of the screen; reading goes on after it.
-            std::size_t size = look_ahead(in, TrailerDecisionBytes);
-            if (trailer_follows(input_at(in), size))
-                skip_trailer(in);
-            else
+            SubstituteRun run = read_substitute_run(in);
+            for (std::uint64_t i = 0; run.characters && i < run.length; ++i)
                 write_text_byte(text.substitute);
+            skip_trailer(in, run.trailer);
             continue;
         }
         if (byte != ByteEscape) {
@@ -49,6 +50,8 @@ ReaderStop read_ansi(InputStream& in, const TextOfMode& text, ColourState& colou
             translate_control_sequence(in, colour);
         } else {
             write_lone_escape(static_cast<unsigned char>(next));
+            if (next == ByteSubstitute)
+                skip_trailer(in, trailer_after_substitute(in));
         }
     }
 }

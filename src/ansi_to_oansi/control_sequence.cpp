@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/messages.h"
+#include "sauce/substitute.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ constexpr char CursorLeft[] = {CodeVideo, VideoLeft, 0};
 void translate_control_sequence(InputStream& in, ColourState& colour) {
     SequenceParameters parameters;
     unsigned char final_byte = 0;
-    if (read_control_sequence(in, parameters, final_byte))
-        act_on_sequence(colour, parameters, final_byte);
+    if (!read_control_sequence(in, parameters, final_byte))
+        return;
+    act_on_sequence(colour, parameters, final_byte);
+    // A trailer may begin with the ^Z that ended the sequence.
+    if (final_byte == ByteSubstitute)
+        skip_trailer(in, trailer_after_substitute(in));
 }
 
 bool read_control_sequence(InputStream& in, SequenceParameters& parameters, unsigned char& final_byte) {

@@ -64,7 +64,8 @@ constexpr SequenceAction sequence_action(unsigned char final_byte) {
     }
 }
 
-// Called after ESC "[": reads the parameters and the final byte, writes their translation.
+// Called after ESC "[": reads the parameters and the final byte, writes
+// their translation; a trailer that begins with a final byte ^Z is skipped.
 void translate_control_sequence(InputStream& in, ColourState& colour);
 
 // Reads the parameters and the final byte of a sequence, after ESC "[".

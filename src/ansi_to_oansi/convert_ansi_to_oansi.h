@@ -20,6 +20,7 @@ struct AnsiReaderState {
 void reset_ansi_reader(AnsiReaderState& state);
 
 // guarded: mode -a, in which the board's control bytes in the text are
-// guarded or blanked; else (-t) they are copied. A SAUCE trailer is
-// skipped. Stops at a 0 byte outside a sequence or at the end.
+// guarded or blanked; else (-t) they are copied. A SAUCE trailer, and an
+// end-of-file mark, are skipped. Stops at a 0 byte outside a sequence or at
+// the end.
 ReaderStop convert_ansi_to_oansi(InputStream& in, bool guarded, AnsiReaderState& state);

@@ -38,8 +38,8 @@ constexpr TextByte character_text(unsigned char byte, bool guarded) {
 // What the reader writes for a byte where a new character or sequence is
 // expected: its character text, or none (length 0) for the bytes that the
 // reader's loop acts on itself: 0, which ends the text, ESC, which may
-// begin a sequence, and ^Z, which may begin a trailer (and is a character
-// when it does not).
+// begin a sequence, and ^Z, which may begin a trailer or mark the end of
+// the file (and is a character when it does neither).
 constexpr TextByte text_byte(unsigned char byte, bool guarded) {
     if (byte == 0 || byte == ByteEscape || byte == ByteSubstitute)
         return TextByte{};
@@ -68,7 +68,7 @@ inline constexpr TextByte TranslatedSubstitute = character_text(ByteSubstitute, 
 inline constexpr TextByte GuardedSubstitute = character_text(ByteSubstitute, true);
 
 // The text of one mode: what each byte becomes, the bytes that stay as they
-// are, and the character that a ^Z beginning no trailer becomes.
+// are, and the character that a ^Z becomes where it is one.
 struct TextOfMode {
     const TextBytes& texts;
     const PlainBytes& plain;

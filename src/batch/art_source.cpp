@@ -110,6 +110,7 @@ void scan_source(InputStream& in, const char* name) {
     Found.name_length = std::strlen(name);
     open_output_sink(StandardOutput, &Found, take_finding_bytes);
     Report = ScanReport{};
+    end_input_before_trailer(in);
     look_at_art_head(in, Report);
     if (!Report.empty && !Report.not_art)
         scan_ansi(in, name, Report);
@@ -132,6 +133,7 @@ bool write_blanks_copy(InputStream*& in, bool whole, std::size_t size, const cha
             std::size_t size;
         } room{0};
         open_input_memory(Memory, Whole, size);
+        end_input_before_trailer(Memory);  // copied as it is, after the picture
         open_output_sink(StandardOutput, &room, [](void* to, const unsigned char* bytes, std::size_t n) {
             auto& filled = static_cast<Room*>(to)->size;
             std::memcpy(Blanked + filled, bytes, n);  // as long as the picture: it fits

@@ -9,6 +9,7 @@
 #include "compile/token_run.h"
 #include "oansi/codes.h"
 #include "oecc/token_spellings.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -259,7 +260,7 @@ CompileResult compile_oecc(InputStream& source, const CompileOptions& options) {
         case CodeRepeat: copy_code(c, static_cast<unsigned char>(b)); break;
         case ByteSubstitute:
             put(ByteSubstitute);
-            copy_trailer(in);
+            copy_trailer(in, trailer_after_substitute(in));
             break;
         default:
             if (c.watching && !WatchedText[b])

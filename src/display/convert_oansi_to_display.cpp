@@ -6,6 +6,7 @@
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
 #include "platform/keyboard.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -42,10 +43,7 @@ ReaderStop convert_oansi_to_display(InputStream& in) {
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        case ByteSubstitute:
-            if (!skip_trailer(in))
-                put(code);
-            break;
+        case ByteSubstitute: show_substitute_run(in); break;
         default: put(code); break;
         }
     });

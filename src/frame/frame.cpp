@@ -31,7 +31,7 @@ static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
 }
 
-ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+static ReaderStop run_reader_of_mode(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
     switch (mode) {
     case OperatingMode::AnsiToOansi: return convert_ansi_to_oansi(input, false, ansi_reader);
     case OperatingMode::AnsiToOansiGuarded: return convert_ansi_to_oansi(input, true, ansi_reader);
@@ -43,13 +43,26 @@ ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState
     return ReaderStop{&input};
 }
 
+ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
+    // The trailer found from the end of the input is no part of what the
+    // reader reads: -o and -e copy it after the reader, the others skip it.
+    // The preview and the runner show what a pipe gives as it comes.
+    bool shows_screen = mode == OperatingMode::OansiToDisplay || mode == OperatingMode::RunOansi;
+    end_input_before_trailer(input, shows_screen ? TrailerWait::ShowAtOnce : TrailerWait::HoldBack);
+    ReaderStop stop = run_reader_of_mode(mode, input, ansi_reader);
+    if (!stop.at_nul && (mode == OperatingMode::OansiToAnsi || mode == OperatingMode::OansiToOecc))
+        copy_trailer_tail(*stop.input);
+    return stop;
+}
+
 bool nul_left_art_out(const ReaderStop& stop) {
     if (!stop.at_nul)
         return false;
-    // The rest of a file is read to its end if need be; a pipe or a
-    // terminal is never waited for, only its buffered bytes are looked at.
+    // The rest of the input is read to its end if need be, from a file and
+    // a pipe alike; a terminal is never waited for, only the bytes it has
+    // given are looked at.
     InputStream& rest = *stop.input;
-    return art_after_padding(rest, reads_without_waiting(rest), [](std::uint64_t, const Trailer&) {});
+    return art_after_padding(rest, !input_is_terminal(rest), [](std::uint64_t, const Trailer&) {});
 }
 
 void run_frame(int argc, const char* const* argv) {

@@ -11,9 +11,12 @@
 // Runs the converter of the mode on the open input, the Ansi reader with
 // its state in ansi_reader; returns how it stopped, with the input that is
 // current at the end (the runner's may be another file than the one
-// given), for the caller to close.
+// given), for the caller to close. The input ends before the SAUCE trailer
+// found from its end, where its end is known: -o and -e copy that trailer
+// after the reader, unless it stopped at a 0 byte; the others skip it.
 ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader);
 
 // After a reader stopped at a 0 byte: whether art followed it, anything but
-// more 0 bytes and SAUCE trailers. Reads on in the input to decide.
+// more 0 bytes, SAUCE trailers and end-of-file marks. Reads on in the input
+// to the end to decide, unless the input is a terminal.
 bool nul_left_art_out(const ReaderStop& stop);

@@ -4,6 +4,7 @@
 #include "byte_path/next_code.h"
 #include "oansi/codes.h"
 #include "oansi_to_ansi/ansi_translation.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -27,7 +28,7 @@ ReaderStop convert_oansi_to_ansi(InputStream& in) {
         case CodeRepeat: expand_repeat_code(in); break;
         case ByteSubstitute:
             put(code);
-            copy_trailer(in);
+            copy_trailer(in, trailer_after_substitute(in));
             break;
         default: put(code); break;
         }

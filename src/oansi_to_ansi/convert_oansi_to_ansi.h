@@ -16,6 +16,7 @@ constexpr bool is_translated_to_ansi(unsigned char b) {
     return false;
 }
 
-// A SAUCE trailer is copied as it is. Stops at a 0 byte where a new
+// A SAUCE trailer is copied as it is (the frame copies the one that the
+// input ends before, after it). Stops at a 0 byte where a new
 // character or code is expected, or at the end.
 ReaderStop convert_oansi_to_ansi(InputStream& in);

@@ -10,6 +10,7 @@
 #include "oecc/colour_token.h"
 #include "oecc/token_spellings.h"
 #include "oecc/token_writers.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -98,7 +99,7 @@ ReaderStop convert_oansi_to_oecc(InputStream& in) {
         case CodeRepeat: expand_repeat_code(in); break;
         case ByteSubstitute:
             put(code);
-            copy_trailer(in);
+            copy_trailer(in, trailer_after_substitute(in));
             break;
         default:
             if (const char* token = code_token(code))

@@ -5,6 +5,7 @@
 #include "oecc/colour_token.h"
 #include "platform/stream.h"
 
-// A SAUCE trailer is copied as it is. Stops at a 0 byte where a new
+// A SAUCE trailer is copied as it is (the frame copies the one that the
+// input ends before, after it). Stops at a 0 byte where a new
 // character or code is expected, or at the end.
 ReaderStop convert_oansi_to_oecc(InputStream& in);

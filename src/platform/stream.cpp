@@ -16,18 +16,77 @@ OutputStream StandardOutput;
 
 namespace {
 
-// One read of the system into the room after `end`; false at the end of
-// the input (a read error too, when it does not end the run).
+std::uint64_t held_offset(const InputStream& in) {
+    return in.end_offset + static_cast<std::uint64_t>(in.held - in.end);
+}
+
+// Whether the bytes before the tail have all been handed out: the next one
+// is the tail's.
+bool at_tail(const InputStream& in) {
+    const InputTail& tail = in.tail;
+    return tail.find != nullptr && !tail.reading && tail.start != UnknownOffset && in.end_offset >= tail.start;
+}
+
+// The bytes that an input holding back keeps: `reach`, rounded up to whole
+// lines of 64 bytes, so that the bytes read next land as a read of the
+// same size would land without holding back.
+std::size_t held_back(const InputTail& tail) { return (tail.reach + 63) / 64 * 64; }
+
+// Hands out the bytes read as far as the tail lets: up to its start where
+// it is known, else up to the last `reach` bytes while the end is unread.
+void hand_out(InputStream& in) {
+    std::uint64_t limit = held_offset(in);
+    const InputTail& tail = in.tail;
+    if (tail.find != nullptr && !tail.reading) {
+        if (tail.start != UnknownOffset)
+            limit = limit < tail.start ? limit : tail.start;
+        else if (tail.holding)
+            limit = limit > held_back(tail) ? limit - held_back(tail) : 0;
+    }
+    if (limit > in.end_offset) {
+        in.end += limit - in.end_offset;
+        in.end_offset = limit;
+    }
+}
+
+// The tail, from the `size` bytes at last that end the input at offset
+// `end_offset` (all bytes from the start of the input, or at least reach).
+void find_tail(InputStream& in, const unsigned char* last, std::size_t size, std::uint64_t end_offset) {
+    InputTail& tail = in.tail;
+    std::size_t looked_at = size < tail.reach ? size : tail.reach;
+    std::size_t found = tail.find(last + size - looked_at, looked_at);
+    tail.size = found;
+    tail.start = end_offset - found;
+    tail.byte_before = found < size ? last[size - found - 1] : -1;
+    // None found, or some of it handed out already: the input goes on to
+    // its end, however long it has grown.
+    if (found == 0 || tail.start < in.end_offset)
+        tail.find = nullptr;
+}
+
+// Moves the bytes from `from` on to the start of the buffer.
+void keep_from(InputStream& in, const unsigned char* from) {
+    std::size_t kept = static_cast<std::size_t>(in.held - from);
+    std::memmove(in.buffer, from, kept);
+    in.next = in.buffer + (in.next - from);
+    in.end = in.buffer + (in.end - from);
+    in.held = in.buffer + kept;
+}
+
+// One read of the system into the room after `held`, and as many of the
+// bytes as the tail lets handed out; false at the end of the input (a read
+// error too, when it does not end the run).
 bool read_more(InputStream& in) {
     // On a terminal everything written so far is shown before a read can block.
     if (StandardOutput.is_terminal)
         flush_output(StandardOutput);
-    unsigned char* room = in.buffer + (in.end - in.buffer);  // an fd's bytes are in the buffer
-    const auto size = static_cast<std::size_t>(in.buffer + sizeof in.buffer - room);
+    unsigned char* room = in.buffer + (in.held - in.buffer);  // an fd's bytes are in the buffer
+    const unsigned char* room_end = in.buffer + (in.tail.holding ? sizeof in.buffer : StreamBufferSize);
+    const auto size = static_cast<std::size_t>(room_end - room);
     ssize_t n = in.fill != nullptr ? in.fill(in.source, room, size) : read_waiting(in.fd, room, size);
     if (n > 0) {
-        in.end = room + n;
-        in.end_offset += static_cast<std::uint64_t>(n);
+        in.held = room + n;
+        hand_out(in);
         return true;
     }
     if (n < 0 && in.errors_end_run) {
@@ -38,7 +97,22 @@ bool read_more(InputStream& in) {
     if (n < 0)
         in.read_error = errno;
     in.ended = true;
+    if (in.tail.find != nullptr && in.tail.start == UnknownOffset) {
+        // The bytes held back are the last of the input: the tail is among
+        // them. An input that a read error ends has none.
+        if (n < 0)
+            in.tail.find = nullptr;
+        else
+            find_tail(in, in.buffer, static_cast<std::size_t>(in.held - in.buffer), held_offset(in));
+        hand_out(in);
+    }
     return false;
+}
+
+// Reads until at least n bytes are handed out from `next`, or no more can be.
+void hand_out_at_least(InputStream& in, std::size_t n) {
+    while (buffered(in) < n && !at_tail(in) && !in.ended && read_more(in)) {
+    }
 }
 
 // The blocks in which the output goes to fd. A pipe is made to hold
@@ -54,30 +128,97 @@ std::size_t block_size_of(int fd) {
 }  // namespace
 
 int refill_input(InputStream& in) {
-    in.next = in.end = in.buffer;
-    if ((in.fd < 0 && in.fill == nullptr) || in.ended)
-        return EndOfInput;  // a memory stream holds all its bytes from the start
-    if (!read_more(in))
+    if (in.fd < 0 && in.fill == nullptr)
+        return EndOfInput;  // a memory stream hands out all it may from the start
+    // The bytes held back stay; those handed out go.
+    keep_from(in, in.end);
+    hand_out_at_least(in, 1);
+    if (in.next == in.end)
         return EndOfInput;
     return *in.next++;
 }
 
 std::size_t look_ahead(InputStream& in, std::size_t n) {
-    if (buffered(in) >= n || (in.fd < 0 && in.fill == nullptr) || in.ended)
+    if (buffered(in) >= n || (in.fd < 0 && in.fill == nullptr) || in.ended || at_tail(in))
         return buffered(in);
-    const unsigned char* keep = in.next > in.buffer ? in.next - 1 : in.next;
-    std::size_t kept = static_cast<std::size_t>(in.end - keep);
-    std::memmove(in.buffer, keep, kept);
-    in.next = in.buffer + (in.next - keep);
-    in.end = in.buffer + kept;
-    while (buffered(in) < n && read_more(in)) {
-    }
+    keep_from(in, in.next > in.buffer ? in.next - 1 : in.next);
+    hand_out_at_least(in, n);
     return buffered(in);
 }
 
-bool reads_without_waiting(const InputStream& in) {
+bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.fd) == 1; }
+
+void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, bool hold_back) {
+    in.tail = InputTail{};
+    if (reach > HoldBackRoom - 32)
+        return;
+    in.tail.find = find;
+    in.tail.reach = reach;
+    // The bytes buffered and not read yet are handed out again as the tail lets.
+    in.end_offset -= static_cast<std::uint64_t>(in.end - in.next);
+    in.end = in.next;
+    if (in.fd < 0 && in.fill == nullptr) {
+        find_tail(in, in.memory, in.memory_size, in.memory_size);
+        hand_out(in);
+        return;
+    }
     struct stat file {};
-    return (in.fd < 0 && in.fill == nullptr) || (fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode));
+    const bool regular = fstat(in.fd, &file) == 0 && S_ISREG(file.st_mode);
+    const off_t at = regular ? lseek(in.fd, 0, SEEK_CUR) : -1;  // where the byte at `held` is in the file
+    if (at < 0 || file.st_size < at) {
+        // A pipe, a socket or a device holds back, where it may; a terminal never.
+        in.tail.holding = hold_back && !input_is_terminal(in);
+        if (!in.tail.holding)
+            in.tail.find = nullptr;
+        hand_out(in);
+        return;
+    }
+    const auto rest = static_cast<std::uint64_t>(file.st_size - at);
+    const std::uint64_t file_end = held_offset(in) + rest;
+    unsigned char* const room = in.buffer + (in.held - in.buffer);
+    const auto room_size = static_cast<std::size_t>(in.buffer + StreamBufferSize - room);
+    if (rest <= room_size) {
+        // A file that fits in the buffer is read now, whole: its tail lies
+        // among its bytes.
+        while (held_offset(in) < file_end) {
+            ssize_t n = read_waiting(in.fd, in.buffer + (in.held - in.buffer),
+                                     static_cast<std::size_t>(file_end - held_offset(in)));
+            if (n <= 0)
+                break;
+            in.held += n;
+        }
+        if (held_offset(in) == file_end)
+            find_tail(in, in.next, static_cast<std::size_t>(in.held - in.next), file_end);
+        else
+            in.tail.find = nullptr;  // read as it comes
+        hand_out(in);
+        return;
+    }
+    // The last bytes of a longer file, read where the reads after this one
+    // will put their bytes, after those buffered.
+    std::size_t wanted = rest < reach ? static_cast<std::size_t>(rest) : reach;
+    ssize_t n = -1;
+    do
+        n = pread(in.fd, room, wanted, file.st_size - static_cast<off_t>(wanted));
+    while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(wanted)) {
+        in.tail.find = nullptr;  // read as it comes
+        hand_out(in);
+        return;
+    }
+    std::size_t before = static_cast<std::size_t>(in.held - in.next);
+    if (before > reach - wanted)
+        before = reach - wanted;
+    find_tail(in, in.held - before, before + wanted, file_end);
+    hand_out(in);
+}
+
+bool read_input_tail(InputStream& in) {
+    if (input_tail_size(in) == 0 || in.tail.reading || input_offset(in) != in.tail.start)
+        return false;
+    in.tail.reading = true;
+    hand_out(in);
+    return true;
 }
 
 void open_input_fd(InputStream& in, int fd, const char* name) {
@@ -90,7 +231,8 @@ void open_input_fd(InputStream& in, int fd, const char* name) {
     in.ended = false;
     in.read_error = 0;
     in.end_offset = 0;
-    in.next = in.end = in.buffer;
+    in.tail = InputTail{};
+    in.next = in.end = in.held = in.buffer;
 }
 
 namespace {
@@ -137,7 +279,7 @@ bool open_input_file_at_once(InputStream& in, const char* name) {
         // nobody writes to; EAGAIN is one whose writer has sent nothing yet.
         ssize_t n;
         do
-            n = read(fd, in.buffer, sizeof in.buffer);
+            n = read(fd, in.buffer, StreamBufferSize);
         while (n < 0 && errno == EINTR);
         if (n == 0) {
             close_input(in);
@@ -145,7 +287,7 @@ bool open_input_file_at_once(InputStream& in, const char* name) {
             return false;
         }
         if (n > 0) {
-            in.end = in.buffer + n;
+            in.end = in.held = in.buffer + n;
             in.end_offset = static_cast<std::uint64_t>(n);
         }
     }
@@ -165,8 +307,9 @@ void open_input_memory(InputStream& in, const void* bytes, std::size_t size) {
     in.memory_size = size;
     in.ended = false;
     in.end_offset = size;
+    in.tail = InputTail{};
     in.next = in.memory;
-    in.end = in.memory + size;
+    in.end = in.held = in.memory + size;
 }
 
 void open_input_made(InputStream& in, void* source, long (*fill)(void* source, unsigned char* room, std::size_t size),
@@ -179,17 +322,19 @@ void open_input_made(InputStream& in, void* source, long (*fill)(void* source, u
 bool rewind_input(InputStream& in) {
     if (in.fill != nullptr)
         return false;
+    // The tail, once known, stays where it is.
+    in.tail.reading = false;
     if (in.fd < 0) {
-        in.next = in.memory;
-        in.end = in.memory + in.memory_size;
-        in.end_offset = in.memory_size;
+        in.next = in.end = in.memory;
+        in.end_offset = 0;
+        hand_out(in);
         return true;
     }
     if (lseek(in.fd, 0, SEEK_SET) < 0)
         return false;
     in.ended = false;
     in.end_offset = 0;
-    in.next = in.end = in.buffer;
+    in.next = in.end = in.held = in.buffer;
     return true;
 }
 
@@ -202,7 +347,8 @@ bool close_input(InputStream& in) {
     in.fill = nullptr;
     in.memory = nullptr;
     in.memory_size = 0;
-    in.next = in.end = in.buffer;
+    in.tail = InputTail{};
+    in.next = in.end = in.held = in.buffer;
     return closed;
 }
 

@@ -9,15 +9,37 @@
 
 constexpr int EndOfInput = -1;
 constexpr std::size_t StreamBufferSize = 1 << 16;
+// Room for the bytes that an input holds back before its tail (see
+// end_input_before_tail), beside StreamBufferSize for the reads: a read of
+// an input that holds back takes as much as one of any other.
+constexpr std::size_t HoldBackRoom = 1 << 15;
 // Standard output into a pipe is written in blocks of up to 256 KiB, into
 // a pipe made to hold four of them where the system allows (see
 // open_output_fd); everything else in blocks of StreamBufferSize.
 constexpr std::size_t PipeBlockSize = 1 << 18;
 constexpr std::size_t PipeSize = 4 * PipeBlockSize;
 
+// A tail of an input: bytes at its end that its readers do not read as a
+// part of it (see end_input_before_tail). The finder is given the last
+// `size` bytes of the input, `reach` of them or all of the input where it is
+// shorter, and returns how many of them the tail holds, 0 for none.
+using TailFinder = std::size_t (*)(const unsigned char* last, std::size_t size);
+constexpr std::uint64_t UnknownOffset = ~std::uint64_t{0};
+
+struct InputTail {
+    TailFinder find = nullptr;  // nullptr: the input goes on to its end
+    std::size_t reach = 0;
+    bool holding = false;  // until the end is read, the last `reach` bytes read are not handed out
+    bool reading = false;  // read_input_tail: the tail is handed out too
+    std::uint64_t start = UnknownOffset;  // where it begins, once known
+    std::uint64_t size = 0;
+    int byte_before = -1;  // the byte before it, -1 where there is none
+};
+
 struct InputStream {
     const unsigned char* next = nullptr;  // next byte to hand out
-    const unsigned char* end = nullptr;   // one past the last buffered byte
+    const unsigned char* end = nullptr;   // one past the last byte handed out
+    const unsigned char* held = nullptr;  // one past the last byte read: those from `end` on wait for the tail
     int fd = -1;                          // -1: a memory stream
     const char* name = "";                // for messages
     const unsigned char* memory = nullptr;  // memory stream: its bytes
@@ -26,11 +48,14 @@ struct InputStream {
     int read_error = 0;           // else the error number of a read that failed, an end
     bool ended = false;           // the end was seen; later reads do not block again
     std::uint64_t end_offset = 0; // bytes of the input up to `end`, counted from its start
+    InputTail tail;
     // A stream whose bytes the program makes of another input (see
     // open_input_made): each read asks fill(source, room, size) for them.
     void* source = nullptr;
     long (*fill)(void* source, unsigned char* room, std::size_t size) = nullptr;
-    unsigned char buffer[StreamBufferSize];
+    // Read StreamBufferSize at a time, and HoldBackRoom more where the
+    // input holds bytes back; pages beyond those in use are never touched.
+    unsigned char buffer[StreamBufferSize + HoldBackRoom];
 };
 
 struct OutputStream {
@@ -81,13 +106,34 @@ inline std::uint64_t input_offset(const InputStream& in) {
 // Makes at least n bytes (n at most 16) buffered from input_at(in), to be
 // looked at before they are read: the unread bytes are kept, and the byte
 // before them for unget(), while more are read. Waits only until the n
-// bytes are there or the input ends. Returns how many bytes are buffered,
-// fewer than n only at the end of the input.
+// bytes are there or the input ends (at the start of its tail, where it has
+// one). Returns how many bytes are buffered, fewer than n only at the end.
 std::size_t look_ahead(InputStream& in, std::size_t n);
 
-// Whether the rest of the input can be read without waiting for anyone:
-// bytes in memory, or a regular file; not a pipe or a terminal.
-bool reads_without_waiting(const InputStream& in);
+// Whether the input is a terminal, where a person types it: what is not
+// typed yet is never waited for to decide about what was.
+bool input_is_terminal(const InputStream& in);
+
+// From the next byte on, the input ends where the tail that find sees in
+// its last `reach` bytes (at most HoldBackRoom - 32) begins. Where the end of the input is known, the
+// tail is known: at once for bytes in memory and for a regular file (from
+// its size); for a pipe, a socket or a device once its end has been read,
+// where hold_back is true, the last `reach` bytes read being held back, not
+// handed out, until then (so that the first byte is handed out when `reach`
+// more have arrived, or the end). Where hold_back is false, such an input
+// is handed out as it arrives and has no tail; so is a terminal always.
+void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, bool hold_back);
+
+// Where the input has been read to the start of its tail: hands out the
+// tail's bytes from now on, up to the real end, and returns true; else
+// (no tail, the art not read to its end, or the tail read already) false.
+bool read_input_tail(InputStream& in);
+
+// The size of the tail, 0 where none is known; and the byte before it.
+inline std::uint64_t input_tail_size(const InputStream& in) {
+    return in.tail.find != nullptr && in.tail.start != UnknownOffset ? in.tail.size : 0;
+}
+inline int byte_before_tail(const InputStream& in) { return in.tail.byte_before; }
 
 // The buffered bytes not read yet, from input_at(in) up to input_end(in),
 // for the loops that look at many at once; consume_input takes the first n
@@ -108,7 +154,8 @@ void open_input_memory(InputStream& in, const void* bytes, std::size_t size);
 // PC bytes of a text in UTF-8: each read puts up to `size` bytes at `room`
 // by fill(source, room, size), which returns how many, at least 1 (waiting
 // for them as a read of a descriptor waits), 0 at the end of its input, or
-// -1 with errno set. It cannot be rewound.
+// -1 with errno set. It cannot be rewound, and its end is not known before
+// it is read.
 void open_input_made(InputStream& in, void* source, long (*fill)(void* source, unsigned char* room, std::size_t size),
                      const char* name);
 bool rewind_input(InputStream& in);  // false when the stream cannot seek

@@ -10,6 +10,7 @@
 #include "runner/loop_watch.h"
 #include "runner/script_commands.h"
 #include "runner/script_readers.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -64,10 +65,7 @@ ReaderStop run_oansi(RunnerState& state, InputStream& script) {
         case CodeFile: write_p_code_token(in); break;
         case CodeVideo: write_ansi_video_code(in); break;
         case CodeRepeat: expand_repeat_code(in); break;
-        case ByteSubstitute:
-            if (!skip_trailer(in))
-                put(b);
-            break;
+        case ByteSubstitute: show_substitute_run(in); break;
         default: put(b); break;
         }
     }

@@ -13,5 +13,6 @@ ReaderStop run_script_file(InputStream& script);
 // Runs the script from its current position until a 0 byte, its end, or a
 // command that ends the run. [display] and [quit] open their files into the
 // same stream object; the stop names the one current at the end. A SAUCE
-// trailer is skipped.
+// trailer, and an end-of-file mark, are skipped; each file opened ends
+// before the trailer found from its end.
 ReaderStop run_oansi(RunnerState& state, InputStream& script);

@@ -10,6 +10,7 @@
 #include "runner/answer_file.h"
 #include "runner/loop_watch.h"
 #include "runner/script_readers.h"
+#include "sauce/trailer.h"
 
 namespace {
 
@@ -49,13 +50,17 @@ void run_on_exit_command(RunnerState& state) {
 }
 
 // Makes the named file the current script, from its first byte, in the
-// same stream object. The name is kept in the state for the stream's
-// messages.
+// same stream object, ending before the trailer found from its end where
+// that is known at once (a pipe's is not waited for). The
+// name is kept in the state for the stream's messages.
 bool open_script(RunnerState& state, const char* name) {
     if (name != state.script_name)
         std::strcpy(state.script_name, name);
     state.file_name = state.script_name;
-    return System.open_script(*state.script, state.script_name);
+    if (!System.open_script(*state.script, state.script_name))
+        return false;
+    end_input_before_trailer(*state.script, TrailerWait::ShowAtOnce);
+    return true;
 }
 
 // A file has started again as it started before, and nothing has been read

@@ -30,7 +30,7 @@ SauceRecord sauce_record_of(const unsigned char (&record)[RecordSize]) {
     sauce.file_type = record[95];
     sauce.width = static_cast<std::uint16_t>(number_at(record + 96, 2));
     sauce.lines = static_cast<std::uint16_t>(number_at(record + 98, 2));
-    sauce.comment_lines = record[104];
+    sauce.comment_lines = record[RecordCommentCountAt];
     sauce.flags = record[105];
     return sauce;
 }

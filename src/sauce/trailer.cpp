@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "oansi/codes.h"
+
 namespace {
 
 // Whether the `size` bytes at p agree with id as far as both go.
@@ -30,6 +32,14 @@ bool take_bytes(InputStream& in, std::size_t n, bool waiting, Take take) {
     return true;
 }
 
+// Where the input ends at the start of a comment line and the trailer found
+// from the end is a record alone, its comment count did not lead back to
+// this block (it counts other lines than the block holds): the record is
+// that one, and the reading goes on into it.
+bool goes_on_in_record_tail(InputStream& in) {
+    return input_tail_size(in) == RecordSize && read_input_tail(in);
+}
+
 // The trailer after its ^Z, from the start that the bytes after it showed.
 template <typename Take>
 void read_trailer_body(InputStream& in, TrailerStart start, bool waiting, Trailer& trailer, Take take) {
@@ -42,6 +52,8 @@ void read_trailer_body(InputStream& in, TrailerStart start, bool waiting, Traile
         }
         for (;;) {
             std::size_t size = bytes_ahead(in, RecordIdSize, waiting);
+            if (size == 0 && waiting && goes_on_in_record_tail(in))
+                size = bytes_ahead(in, RecordIdSize, waiting);
             TrailerStart line = trailer_start(input_at(in), size);
             if (line == TrailerStart::Record)
                 break;
@@ -68,14 +80,30 @@ void read_trailer_body(InputStream& in, TrailerStart start, bool waiting, Traile
 }
 
 template <typename Take>
-bool read_whole_trailer(InputStream& in, Trailer& trailer, Take take) {
-    // The look-ahead may move the buffered bytes: the place is taken after it.
-    std::size_t size = look_ahead(in, RecordIdSize);
-    TrailerStart start = trailer_start(input_at(in), size);
-    // Undecided only at the end of the input: the ^Z is data.
-    if (start != TrailerStart::Record && start != TrailerStart::Comments)
+void read_whole_trailer(InputStream& in, TrailerStart start, Trailer& trailer, Take take) {
+    if (start == TrailerStart::Record || start == TrailerStart::Comments)
+        read_trailer_body(in, start, true, trailer, take);
+}
+
+// The trailer found from the end, read by its size: the comment block that
+// the record's count names, then the record.
+template <typename Take>
+bool read_tail(InputStream& in, Trailer& trailer, Take take) {
+    std::uint64_t size = input_tail_size(in);
+    if (!read_input_tail(in))
         return false;
-    read_trailer_body(in, start, true, trailer, take);
+    trailer = Trailer{};
+    trailer.marked = byte_before_tail(in) == ByteSubstitute;
+    if (size > RecordSize) {
+        trailer.comment_lines = static_cast<unsigned>((size - RecordSize - CommentIdSize) / CommentLineSize);
+        if (!take_bytes(in, static_cast<std::size_t>(size - RecordSize), true, take))
+            return true;  // the file shrank meanwhile: cut
+    }
+    bool whole = take_bytes(in, RecordSize, true, [&](unsigned char b) {
+        trailer.record[trailer.record_size++] = b;
+        take(b);
+    });
+    trailer.end = whole ? TrailerEnd::Record : TrailerEnd::Cut;
     return true;
 }
 
@@ -91,20 +119,43 @@ TrailerStart trailer_start(const unsigned char* p, std::size_t size) {
     return TrailerStart::None;
 }
 
-bool skip_trailer(InputStream& in) {
+void skip_trailer(InputStream& in, TrailerStart start) {
     Trailer trailer;
-    return read_whole_trailer(in, trailer, [](unsigned char) {});
+    read_whole_trailer(in, start, trailer, [](unsigned char) {});
 }
 
-bool copy_trailer(InputStream& in) {
+void copy_trailer(InputStream& in, TrailerStart start) {
     Trailer trailer;
-    return read_whole_trailer(in, trailer, [](unsigned char b) { put(b); });
+    read_whole_trailer(in, start, trailer, [](unsigned char b) { put(b); });
 }
 
-bool read_trailer(InputStream& in, Trailer& trailer) {
-    return read_whole_trailer(in, trailer, [](unsigned char) {});
+void read_trailer(InputStream& in, TrailerStart start, Trailer& trailer) {
+    trailer = Trailer{};
+    read_whole_trailer(in, start, trailer, [](unsigned char) {});
 }
 
 void read_buffered_trailer(InputStream& in, TrailerStart start, Trailer& trailer) {
     read_trailer_body(in, start, false, trailer, [](unsigned char) {});
+}
+
+std::size_t trailer_tail_size(const unsigned char* last, std::size_t size) {
+    if (size < RecordSize)
+        return 0;
+    const unsigned char* record = last + size - RecordSize;
+    if (std::memcmp(record, RecordId, RecordIdSize) != 0)
+        return 0;
+    std::size_t block = CommentIdSize + std::size_t{record[RecordCommentCountAt]} * CommentLineSize;
+    if (record[RecordCommentCountAt] != 0 && size - RecordSize >= block &&
+        std::memcmp(record - block, CommentId, CommentIdSize) == 0)
+        return RecordSize + block;
+    return RecordSize;
+}
+
+bool read_trailer_tail(InputStream& in, Trailer& trailer) {
+    return read_tail(in, trailer, [](unsigned char) {});
+}
+
+void copy_trailer_tail(InputStream& in) {
+    Trailer trailer;
+    read_tail(in, trailer, [](unsigned char b) { put(b); });
 }

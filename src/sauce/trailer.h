@@ -3,6 +3,15 @@
 // that begins "SAUCE00" (sauce_record.h). It describes the picture and is
 // no part of it: the readers that show or convert a screen skip it, those
 // that copy oAnsi as text copy it untouched, and none acts on its bytes.
+//
+// Where the end of the input is known, the trailer that ends it is found
+// from the end: the last 128 bytes, when they begin "SAUCE00", are the
+// record, and the comment block that its count names is before it when
+// that block begins "COMNT"; with a ^Z before them or not (editors of today
+// write none). The input stream ends before it (end_input_before_trailer).
+// Elsewhere a trailer begins at a ^Z followed by "SAUCE00" or "COMNT"
+// (substitute.h), and its comment lines are read up to one that begins
+// "SAUCE00".
 #pragma once
 
 #include <cstddef>
@@ -17,6 +26,9 @@ constexpr std::size_t RecordSize = 128;
 constexpr std::size_t CommentLineSize = 64;
 constexpr unsigned MaxCommentLines = 255;
 
+// Where in the record its count of comment lines is.
+constexpr std::size_t RecordCommentCountAt = 104;
+
 // What the bytes after a ^Z begin.
 enum class TrailerStart : unsigned char {
     None,       // no trailer: the ^Z is data
@@ -27,15 +39,6 @@ enum class TrailerStart : unsigned char {
 
 // What the `size` bytes at p, those right after a ^Z, begin.
 TrailerStart trailer_start(const unsigned char* p, std::size_t size);
-
-// Whether the RecordIdSize bytes at p, right after a ^Z, begin a trailer:
-// for a fast run that has them at hand. Most bytes after a ^Z in art are
-// text, which the first of them already tells.
-inline bool begins_trailer(const unsigned char* p) {
-    if (p[0] != static_cast<unsigned char>(RecordId[0]) && p[0] != static_cast<unsigned char>(CommentId[0]))
-        return false;
-    return trailer_start(p, RecordIdSize) != TrailerStart::None;
-}
 
 // How a trailer ended.
 enum class TrailerEnd : unsigned char {
@@ -49,22 +52,54 @@ enum class TrailerEnd : unsigned char {
 // as it was read.
 struct Trailer {
     TrailerEnd end = TrailerEnd::Cut;
+    bool marked = true;  // a ^Z before it; found from the end, it may lack one
     unsigned comment_lines = 0;
     std::size_t record_size = 0;  // bytes of the record read, RecordSize when whole
     unsigned char record[RecordSize] = {};
 };
 
-// At a ^Z just read where a new character or code is expected: when a
-// trailer begins with it, reads the trailer up to its end, or to the end of
-// the input, and returns true; else reads nothing and returns false. To
-// decide, looks at up to 7 bytes before reading them, waiting for them
-// only until they are there or the input ends; so at the start of each
-// comment line.
-bool skip_trailer(InputStream& in);  // writes nothing
-bool copy_trailer(InputStream& in);  // writes each of its bytes to standard output, the ^Z not
-bool read_trailer(InputStream& in, Trailer& trailer);
+// The body of a trailer (all of it after its ^Z) that begins as `start`
+// says, after a ^Z just read that the rule of substitute.h found to begin
+// it: read up to its end, or to the end of the input. For None nothing is
+// read. To find the record among the comment lines, looks at 7 bytes at
+// the start of each, waiting for them only until they are there or the
+// input ends; where the input ends at the start of a line before a trailer
+// found from the end that is a record alone, the record is that one.
+void skip_trailer(InputStream& in, TrailerStart start);  // writes nothing
+void copy_trailer(InputStream& in, TrailerStart start);  // writes each of its bytes to standard output
+void read_trailer(InputStream& in, TrailerStart start, Trailer& trailer);
 
-// The same for a trailer that begins as `start` says (Record or Comments)
-// after the ^Z just read, from the bytes already buffered alone: never
-// waits, and ends Unknown when they run out before the trailer's end.
+// The same from the bytes already buffered alone: never waits, and ends
+// Unknown when they run out before the trailer's end.
 void read_buffered_trailer(InputStream& in, TrailerStart start, Trailer& trailer);
+
+// The trailer found from the end, as a tail of the input stream
+// (platform/stream.h): how many of the last `size` bytes of the input it
+// holds, 0 where they end in none. The ^Z before it, where there is one, is
+// left to the input.
+std::size_t trailer_tail_size(const unsigned char* last, std::size_t size);
+
+// The most bytes that trailer_tail_size looks at: the longest trailer, and
+// the byte before it.
+constexpr std::size_t TrailerTailReach = 1 + CommentIdSize + MaxCommentLines * CommentLineSize + RecordSize;
+static_assert(TrailerTailReach <= HoldBackRoom - 32);
+
+// Whether a pipe's last bytes are held back until its end is read, so that
+// the trailer found from its end is known (for the converters), or handed
+// out as they arrive (for the readers that show a screen to a person, and
+// read the keyboard: a pipe has no such trailer there).
+enum class TrailerWait : bool { ShowAtOnce, HoldBack };
+
+// From the next byte on, the input ends before the trailer found from its
+// end, where its end is known (platform/stream.h).
+inline void end_input_before_trailer(InputStream& in, TrailerWait wait = TrailerWait::HoldBack) {
+    end_input_before_tail(in, trailer_tail_size, TrailerTailReach, wait == TrailerWait::HoldBack);
+}
+
+// At the end of the input: the trailer found from the end, when the input
+// has one that is not read yet, read by its own count of comment lines
+// (true); else false, and nothing read.
+bool read_trailer_tail(InputStream& in, Trailer& trailer);
+
+// The same, its bytes copied to standard output.
+void copy_trailer_tail(InputStream& in);

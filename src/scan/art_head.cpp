@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "oansi/codes.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 
 namespace {
@@ -15,7 +16,8 @@ constexpr bool text_holds(unsigned char b) {
 
 void look_at_art_head(InputStream& in, ScanReport& report) {
     if (get(in) == EndOfInput) {
-        report.empty = in.read_error == 0;
+        // A trailer alone is no empty file.
+        report.empty = in.read_error == 0 && input_tail_size(in) == 0;
         return;
     }
     unget(in);
@@ -28,11 +30,9 @@ void look_at_art_head(InputStream& in, ScanReport& report) {
             return;  // a sequence: art, whatever else it holds
         // A trailer describes the file and is no part of it; 0 bytes that
         // run to the end of what is looked at may pad it.
-        if (head[i] == ByteSubstitute && i + 1 < size) {
-            TrailerStart start = trailer_start(head + i + 1, size - i - 1);
-            if (start == TrailerStart::Record || start == TrailerStart::Comments)
-                break;
-        }
+        if (head[i] == ByteSubstitute && i + 1 < size &&
+            substitute_is(head + i + 1, size - i - 1) == SubstituteIs::TrailerStart)
+            break;
         if (size - i >= RecordIdSize && std::memcmp(head + i, RecordId, RecordIdSize) == 0)
             break;
         if (head[i] == 0) {

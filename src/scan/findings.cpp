@@ -399,6 +399,8 @@ void write_trailer_findings(const char* name, std::uint64_t offset, const Traile
     }
     put_text(", at offset ");
     put_number(offset);
+    if (!trailer.marked)
+        put_text(", with no ^Z before it");
     end_line();
 
     if ((record.flags & SauceIceColours) != 0)

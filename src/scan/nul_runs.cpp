@@ -2,6 +2,7 @@
 
 #include "oansi/codes.h"
 #include "sauce/padding.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 #include "scan/findings.h"
 
@@ -11,6 +12,23 @@ namespace {
 constexpr int AfterTrailer = -2;
 
 constexpr bool is_line_end(int b) { return b == '\r' || b == '\n'; }
+
+// Whether art follows, as art_after_padding reads on after 0 bytes: no end,
+// trailer or end-of-file mark. A run of ^Z bytes is told by the byte after
+// it, where that is among the next 16; a longer one is taken for art.
+bool art_follows(InputStream& in) {
+    constexpr std::size_t Looked = 16;
+    std::size_t size = look_ahead(in, Looked);
+    const unsigned char* p = input_at(in);
+    if (size == 0 || p[0] != ByteSubstitute)
+        return size != 0;
+    std::size_t at = 1;
+    while (at < size && p[at] == ByteSubstitute)
+        ++at;
+    if (size == Looked && size - at < SubstituteDecisionBytes)
+        return true;
+    return substitute_is(p + at, size - at) == SubstituteIs::Character;
+}
 
 // A run of 0 bytes with the byte `after` right after it: blank cells where
 // the picture goes on after it (a character, a sequence, a line end) and
@@ -43,18 +61,22 @@ void scan_after_nul(InputStream& in, const char* name, int before, ScanReport& r
     int last = before;
     for (;;) {
         trailer_end = NoTrailer;
-        if (!art_after_padding(in, true, on_trailer))
+        std::uint64_t art_start = 0;
+        if (!art_after_padding(in, true, on_trailer, &art_start))
             return;
         const std::uint64_t at = input_offset(in);
         const unsigned char* const start = input_at(in);
+        // ^Z bytes that are characters, read already, begin the art.
+        const unsigned char first = at > art_start ? ByteSubstitute : *start;
         if (trailer_end != NoTrailer) {
             run_start = trailer_end;
             last = AfterTrailer;
         }
-        if (at > run_start)
-            note_nul_run(report, run_start, at - run_start, last, *start);
+        if (art_start > run_start)
+            note_nul_run(report, run_start, art_start - run_start, last, first);
         else if (last == AfterTrailer)
             report.nul_not_blanks = true;  // art right after a trailer: another picture
+        report.art_after_nul += at - art_start;
         const unsigned char* p = start;
         const unsigned char* const end = input_end(in);
         do
@@ -73,8 +95,10 @@ void write_nuls_as_blanks(InputStream& in) {
     enum class At : unsigned char { Text, Escape, Sequence } at = At::Text;
     for (;;) {
         int b = get(in);
-        if (b == EndOfInput)
+        if (b == EndOfInput) {
+            copy_trailer_tail(in);
             return;
+        }
         auto byte = static_cast<unsigned char>(b);
         if (at != At::Text) {
             put(byte);
@@ -91,7 +115,7 @@ void write_nuls_as_blanks(InputStream& in) {
         }
         if (byte == ByteSubstitute) {
             put(byte);
-            copy_trailer(in);
+            copy_trailer(in, trailer_after_substitute(in));
             continue;
         }
         if (byte != 0) {
@@ -103,13 +127,8 @@ void write_nuls_as_blanks(InputStream& in) {
             consume_input(in, 1);
             ++run;
         }
-        // As art_after_padding reads on: the end, or a trailer, after the
-        // run makes it padding.
-        std::size_t size = look_ahead(in, 1 + RecordIdSize);
-        const unsigned char* p = input_at(in);
-        bool art = size != 0 &&
-                   (p[0] != ByteSubstitute || trailer_start(p + 1, size - 1) == TrailerStart::None ||
-                    trailer_start(p + 1, size - 1) == TrailerStart::Undecided);
+        // The end, a trailer or an end-of-file mark after the run makes it padding.
+        bool art = art_follows(in);
         for (; run != 0; --run)
             put(art ? ' ' : 0);
     }

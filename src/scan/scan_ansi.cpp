@@ -5,6 +5,7 @@
 #include "ansi_to_oansi/fast/windows.h"
 #include "byte_path/bytes16.h"
 #include "oansi/codes.h"
+#include "sauce/substitute.h"
 #include "sauce/trailer.h"
 #include "scan/control_glyphs.h"
 #include "scan/findings.h"
@@ -50,11 +51,34 @@ bool note_sequence(ScanReport& report, std::uint64_t offset, const SequenceParam
     }
 }
 
+// After a ^Z just read that is no character of its own (it ends a sequence,
+// or follows a lone ESC): the trailer that begins with it, as the reader
+// skips it.
+void scan_trailer_after(InputStream& in, const char* name, ScanReport& report) {
+    std::uint64_t offset = input_offset(in) - 1;
+    TrailerStart start = trailer_after_substitute(in);
+    if (start == TrailerStart::None)
+        return;
+    Trailer trailer;
+    read_trailer(in, start, trailer);
+    write_trailer_findings(name, offset, trailer, report);
+}
+
+// The trailer found from the end, which the input ends before, where it
+// has one.
+void scan_trailer_tail(InputStream& in, const char* name, ScanReport& report) {
+    std::uint64_t start = input_offset(in);
+    Trailer trailer;
+    if (read_trailer_tail(in, trailer))
+        write_trailer_findings(name, trailer.marked ? start - 1 : start, trailer, report);
+}
+
 // After ESC "[": a sequence met before that noted nothing but its blink
 // values is passed over; any other is parsed by the reader's parser, noted,
 // and remembered when it noted no more. The text is looked at only while
 // all of it may lie in the buffer.
-void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, QuietSequences& quiet) {
+void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, QuietSequences& quiet,
+                   const char* name) {
     SequenceText text{};
     if (buffered(in) >= SequenceReadReach) {
         text = find_sequence_text(input_at(in));
@@ -73,6 +97,8 @@ void scan_sequence(InputStream& in, std::uint64_t offset, ScanReport& report, Qu
     std::uint64_t blink_before = report.blink;
     if (!note_sequence(report, offset, parameters, final_byte) && text.length != 0)
         remember(quiet, text, QuietSequence{report.blink - blink_before});
+    if (final_byte == ByteSubstitute)
+        scan_trailer_after(in, name, report);
 }
 
 // A control byte in the text: drawn as a character, or, for one that -a
@@ -186,32 +212,38 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
         before = byte_before(in, before);
         int byte = get(in);
         if (byte == EndOfInput)
-            return;
+            break;
         std::uint64_t offset = input_offset(in) - 1;
         if (byte == 0) {
             report.cut_at_nul = true;
             report.nul_offset = offset;
             scan_after_nul(in, name, before, report);
-            return;
+            break;
         }
         if (byte == ByteEscape) {
             // As the reader: ESC "[" begins a sequence; the byte after a lone
-            // ESC is not looked at.
-            if (get(in) == '[')
-                scan_sequence(in, offset, report, quiet);
+            // ESC is not looked at, but for a trailer that it begins.
+            int next = get(in);
+            if (next == '[')
+                scan_sequence(in, offset, report, quiet, name);
+            else if (next == ByteSubstitute)
+                scan_trailer_after(in, name, report);
             continue;
         }
         if (byte == ByteSubstitute) {
-            Trailer trailer;
-            if (read_trailer(in, trailer)) {
-                write_trailer_findings(name, offset, trailer, report);
-                continue;
+            // End-of-file marks are no characters, and a trailer is none.
+            SubstituteRun run = read_substitute_run(in);
+            if (run.trailer != TrailerStart::None) {
+                Trailer trailer;
+                read_trailer(in, run.trailer, trailer);
+                write_trailer_findings(name, offset + run.length - 1, trailer, report);
             }
-            // The last byte: the end-of-file mark of DOS, no character.
-            if (look_ahead(in, 1) == 0)
-                continue;
+            for (std::uint64_t i = 0; run.characters && i < run.length; ++i)
+                note_glyph(report, offset + i, ByteSubstitute, i == 0 ? before : ByteSubstitute, nullptr, 0);
+            continue;
         }
         std::size_t available = GlyphKinds[byte] == GlyphKind::Guarded ? look_ahead(in, BoardCodeLookAhead) : 0;
         consume_input(in, note_glyph(report, offset, static_cast<unsigned char>(byte), before, input_at(in), available));
     }
+    scan_trailer_tail(in, name, report);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/messages.h"
 #include "platform/stream.h"
+#include "sauce/trailer.h"
 #include "scan/art_files.h"
 #include "scan/art_head.h"
 #include "scan/findings.h"
@@ -37,6 +38,7 @@ Scanned worse(Scanned a, Scanned b) { return a > b ? a : b; }
 
 Scanned scan_input(InputStream& in, const char* name) {
     Report = ScanReport{};
+    end_input_before_trailer(in);
     look_at_art_head(in, Report);
     if (!Report.empty && !Report.not_art)
         scan_ansi(in, name, Report);

@@ -204,7 +204,8 @@ const FileLines PackLines[] = {
     {"made/cleaner/cl!-al02-cut.ans", nullptr,
      {"zorve-batch: failed: PACK/made/cleaner/cl!-al02-cut.ans: zorve: conversion ended at a NUL byte at offset "
       "3053; the rest of the input was not converted"},
-     {"nul: a NUL byte at offset 3053 ends the conversion, and 2425 bytes of art after it are not converted",
+     // its last byte, a ^Z, is the end-of-file mark: no art
+     {"nul: a NUL byte at offset 3053 ends the conversion, and 2424 bytes of art after it are not converted",
       LostAfterNul}},
     {"made/nail/n-silove-comments.ans", "-t", {},
      {"sauce: title \"ansilove\", author \"nail\", group \"blocktronics\", date \"20181209\", width 80, iCE colours "

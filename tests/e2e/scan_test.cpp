@@ -171,6 +171,30 @@ const ScanCase BoardCodeCases[] = {
 
 TEST(Scan, BoardCodesAndDrawnGlyphs) { expect_findings(BoardCodeCases, std::size(BoardCodeCases)); }
 
+// How art ends: a record without its ^Z, found from the end with the
+// comment block that its count names, is a record that lacks its ^Z; the
+// end-of-file mark before a trailer or the end is no glyph; a trailer that
+// begins where a ^Z ends a sequence is a trailer, and the sequence is
+// reported as it is.
+const std::string Record = "sauce: title \"Title\", author \"Artist\", group \"Group\", date \"20240131\", width 80, "
+                           "iCE colours off, ";
+const ScanCase EndCases[] = {
+    {"unmarked", "art " + sauce_record(),
+     Record + "at offset 4, with no ^Z before it\nok: nothing needs attention\n"},
+    {"unmarked-comments", "art " + sauce_trailer({}, {"made for the board"}).substr(1),
+     Record + "1 comment line, at offset 4, with no ^Z before it\nok: nothing needs attention\n"},
+    {"marked", "art\x1a" + sauce_trailer(), Record + "at offset 4\nok: nothing needs attention\n"},
+    {"marks-at-the-end", "art\x1a\x1a\x1a", "ok: nothing needs attention\n"},
+    {"in-a-sequence", "art" + ESC + "[1;" + sauce_trailer(),
+     Record + "at offset 7\n"
+              "unsupported: 1 ESC[...\\x1a, first at offset 3: passed on with its values, and what the caller's "
+              "terminal makes of it depends on the terminal\n"},
+    {"comment-with-the-id", "art" + sauce_trailer({}, {"SAUCE00 begins this comment", "second line"}),
+     Record + "2 comment lines, at offset 3\nok: nothing needs attention\n"},
+};
+
+TEST(Scan, HowArtEnds) { expect_findings(EndCases, std::size(EndCases)); }
+
 // NULs that stand for blank cells among the characters of the picture, as
 // renderers draw them, are told from a NUL that cuts the art: a run at the
 // start of the file, after a control byte, with a control byte after it,

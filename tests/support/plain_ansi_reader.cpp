@@ -1,6 +1,7 @@
 // The reader as it first stood (one get() a byte, one flat switch on the
 // final byte, the colour values applied one by one), with only its state
-// made local to a call, and the SAUCE trailer skipped. It shares nothing
+// made local to a call, the SAUCE trailer skipped wherever a ^Z begins it,
+// and the end-of-file marks before a trailer or the end dropped. It shares nothing
 // with the program's reader but the streams, the oAnsi code values and the
 // message function.
 #include "support/plain_ansi_reader.h"
@@ -162,6 +163,9 @@ void act_on_sequence(Colour& colour, const Parameters& parameters, unsigned char
     }
 }
 
+bool trailer_follows(InputStream& in);
+void skip_trailer(InputStream& in);
+
 void translate_control_sequence(InputStream& in, Colour& colour) {
     Parameters parameters;
     std::uint16_t value = 0;
@@ -177,6 +181,8 @@ void translate_control_sequence(InputStream& in, Colour& colour) {
         } else {
             store_value(parameters, value);
             act_on_sequence(colour, parameters, static_cast<unsigned char>(byte));
+            if (byte == 26 && trailer_follows(in))
+                skip_trailer(in);
             return;
         }
     }
@@ -222,8 +228,17 @@ long long plain_convert_ansi_to_oansi(InputStream& in, bool guarded) {
             return -1;
         if (byte == 0)
             return static_cast<long long>(input_offset(in)) - 1;
-        if (byte == 26 && trailer_follows(in)) {
-            skip_trailer(in);
+        if (byte == 26) {
+            long long marks = 1;
+            while (bytes_ahead_are(in, "\x1a")) {
+                get(in);
+                ++marks;
+            }
+            if (trailer_follows(in))
+                skip_trailer(in);
+            else if (look_ahead(in, 1) != 0)
+                for (; marks > 0; --marks)
+                    write_guarded(26, table[26]);
             continue;
         }
         if (byte != ByteEscape) {
@@ -238,6 +253,8 @@ long long plain_convert_ansi_to_oansi(InputStream& in, bool guarded) {
         } else {
             put(ByteEscape);
             put(static_cast<unsigned char>(next));
+            if (next == 26 && trailer_follows(in))
+                skip_trailer(in);
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sauce/trailer.h"
+
 namespace fs = std::filesystem;
 
 ProcessResult run_zorve(const std::vector<std::string>& args, const ProcessOptions& options) {
@@ -177,6 +179,8 @@ std::string corpus_art() {
     std::string ansi;
     for (const std::string& file : corpus_files()) {
         std::string art = read_file(file);
+        art.resize(art.size() -
+                   trailer_tail_size(reinterpret_cast<const unsigned char*>(art.data()), art.size()));
         art = art.substr(0, art.find('\x1a'));
         std::replace(art.begin(), art.end(), '\0', ' ');
         ansi += art;

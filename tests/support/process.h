@@ -44,7 +44,8 @@ private:
 // The corpus of real ANSI art kept beside the tests, as paths.
 std::vector<std::string> corpus_files();
 
-// The art of every corpus screen, without its trailer and with its 0 bytes
+// The art of every corpus screen, without its trailer (and without the
+// end-of-file marks before it) and with its 0 bytes
 // made blanks, so that the whole of it converts: a stream of real codes.
 std::string corpus_art();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frame/frame.h"
+#include "sauce/trailer.h"
 #include "support/plain_ansi_reader.h"
 
 AnsiReaderState TestAnsiReader;
@@ -39,6 +40,7 @@ ReaderRun run_reader_on_standard_input(OperatingMode mode, const std::string& in
 ReaderRun run_plain_ansi_reader(bool guarded, const std::string& input) {
     static InputStream in;
     open_input_memory(in, input.data(), input.size());
+    end_input_before_trailer(in);  // as run_converter makes the input end
     long long nul_offset = -1;
     ReaderRun run = run_in_process("", [&] { nul_offset = plain_convert_ansi_to_oansi(in, guarded); });
     run.nul_offset = nul_offset;

@@ -149,14 +149,17 @@ TEST(AnsiToOansi, GuardTableOverAllBytes) {
         case 6: case 15: case 16: case 22:
             guarded = std::string("\x19") + static_cast<char>(b) + "\x01";
             break;
-        case 14: case 17: case 19: case 26:
+        case 14: case 17: case 19:
             guarded = " ";
+            break;
+        case 26:
+            guarded = "";  // alone, the end-of-file mark (sauce_trailer_test); among text a blank
             break;
         default:
             guarded = in;
         }
         EXPECT_EQ(convert(in, OperatingMode::AnsiToOansiGuarded).out, guarded) << "byte " << b;
-        EXPECT_EQ(convert(in, OperatingMode::AnsiToOansi).out, in) << "byte " << b;
+        EXPECT_EQ(convert(in, OperatingMode::AnsiToOansi).out, b == 26 ? "" : in) << "byte " << b;
         all += in;
     }
     for (OperatingMode mode : {OperatingMode::AnsiToOansi, OperatingMode::AnsiToOansiGuarded})

@@ -59,7 +59,9 @@ TEST(Display, EveryByte) {
         auto token = tokens.find(b);
         const std::size_t keys = b == 1 || b == 12 ? 1 : 0;
         const std::string name = "byte " + std::to_string(b);
-        check({name.c_str(), input, token != tokens.end() ? token->second : input, keys});
+        // Alone, a ^Z is the end-of-file mark, and shows nothing.
+        const std::string shown = b == 26 ? "" : token != tokens.end() ? token->second : input;
+        check({name.c_str(), input, shown, keys});
     }
 }
 

@@ -37,7 +37,18 @@ const Case Cases[] = {
      "a\x1a" "COMNT" + std::string(255 * CommentLineSize, 'c') + "text"},
     {"a ^Z that begins no trailer", "a\x1a" "SAUCE0x", "a\x1a" "SAUCE0x", "a\x1a" "SAUCE0x"},
     {"part of the id at the end", "a\x1a" "SAUCE", "a\x1a" "SAUCE", "a\x1a" "SAUCE"},
-    {"a ^Z at the end", "a\x1a", "a\x1a", "a\x1a"},
+    // The end-of-file mark: a ^Z with nothing after it but a trailer or the
+    // end, more ^Z bytes among them, is no character.
+    {"a ^Z at the end", "a\x1a", "a", "a\x1a"},
+    {"a run of ^Z at the end", "a\x1a\x1a\x1a", "a", "a\x1a\x1a\x1a"},
+    {"a run of ^Z before a trailer", "a\x1a\x1a" + Trailer + "b", "ab", "a\x1a\x1a" + Trailer + "b"},
+    {"a run of ^Z among text", "a\x1a\x1a" "b\x1a\x1a", "a\x1a\x1a" "b", "a\x1a\x1a" "b\x1a\x1a"},
+    // Found from the end, with or without its ^Z, by its own count.
+    {"a record without its ^Z", "art " + Record, "art ", "art " + Record},
+    {"comment lines without their ^Z", "art" + Commented.substr(1), "art", "art" + Commented.substr(1)},
+    {"a comment line that begins with the record's id",
+     "art" + sauce_trailer({}, {"SAUCE00 is the first word of this line", std::string(CommentLineSize, '\x06')}), "art",
+     "art" + sauce_trailer({}, {"SAUCE00 is the first word of this line", std::string(CommentLineSize, '\x06')})},
 };
 
 TEST(SauceTrailer, SkippedByTheScreenReadersCopiedByTheOthers) {
@@ -59,12 +70,20 @@ TEST(SauceTrailer, GuardedAndOeccText) {
 }
 
 TEST(SauceTrailer, OnlyWhereANewCharacterOrCodeIsExpected) {
+    // In Ansi a ^Z that ends a sequence, or follows a lone ESC, is written as
+    // it is with them, and the trailer that it begins is skipped.
     const Case cases[] = {
-        {"the final byte of a sequence", "\x1b[1\x1a" "SAUCE00x", "\x1b[1\x1a" "SAUCE00x", ""},
-        {"the byte after a lone ESC", "\x1b\x1a" "SAUCE00x", "\x1b\x1a" "SAUCE00x", ""},
+        {"the final byte of a sequence", "\x1b[1\x1a" + Trailer.substr(1) + "x", "\x1b[1\x1ax", ""},
+        {"the byte after a lone ESC", "\x1b\x1a" + Trailer.substr(1) + "x", "\x1b\x1ax", ""},
+        {"a sequence that the trailer found from the end cuts", "\x1b[1;" + Trailer, "\x1b[1;0\x1a", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(run_reader(OperatingMode::AnsiToOansi, c.input).out, c.skipped) << c.name;
+    for (const Case& c : cases) {
+        ReaderRun run = run_reader(OperatingMode::AnsiToOansi, c.input);
+        EXPECT_EQ(run.out, c.skipped) << c.name;
+        if (c.input[1] == '[') {
+            EXPECT_EQ(run.err, "Unsupported ANSIcode: \x1a\n") << c.name;
+        }
+    }
     // The character of a repeat, and the selector of ^F, which -e reads.
     EXPECT_EQ(run_reader(OperatingMode::OansiToAnsi, "\x19\x1a\x02SAUCE00x").out, "\x1a\x1aSAUCE00x");
     EXPECT_EQ(run_reader(OperatingMode::OansiToOecc, "\x06\x1aSAUCE00x").out, "\x06\x1aSAUCE00x");

@@ -8,19 +8,19 @@
 #include "ansi_to_oansi/fast/sequence_text.h"
 #include "ansi_to_oansi/fast/windows.h"
 #include "ansi_to_oansi/sequence_parameters.h"
-#include "ansi_to_oansi/substitute.h"
 #include "byte_path/bytes16.h"
 #include "byte_path/fixed_text.h"
 #include "byte_path/plain_bytes.h"
 #include "byte_path/processor_copies.h"
 #include "oansi/codes.h"
+#include "sauce/substitute.h"
 
 namespace {
 
 // What the window loop reads from a byte it acts on: a sequence's text,
 // and the bytes after a ^Z.
 static_assert(EscapeBracket + SequenceReadReach <= WindowReach);
-static_assert(1 + TrailerDecisionBytes <= WindowReach);
+static_assert(1 + SubstituteDecisionBytes <= WindowReach);
 
 // At most 3 bytes for each of the 64, MaxRememberedOutput for each
 // sequence (16 at most: each takes at least 3 bytes of the first
@@ -31,7 +31,7 @@ static_assert(WindowRoom <= static_cast<std::ptrdiff_t>(StreamBufferSize) / 2);
 // The window loop's steps (windows.h), with the output position and the
 // packed colour state as members: copies runs of text (the bytes below 32
 // among them each by its text, a lone ESC with the byte after it, a ^Z that
-// begins no trailer) and replays remembered sequences, translating and
+// is a character) and replays remembered sequences, translating and
 // remembering the others by the plain translation where the cache can hold
 // them, and flushing the output buffer when it is nearly full. What a step
 // takes holds no byte below 32 but a control's first, as the walk needs: a
@@ -68,7 +68,7 @@ struct Replayer {
             q = store_lone_escape(q, at[1]);
             return 2;
         }
-        if (*at == ByteSubstitute && !trailer_follows(at + 1, TrailerDecisionBytes)) {
+        if (*at == ByteSubstitute && substitute_is(at + 1, SubstituteDecisionBytes) == SubstituteIs::Character) {
             q = store_fixed_text(q, substitute);
             return 1;
         }
@@ -103,7 +103,7 @@ struct Replayer {
 // Why the windows stopped, and the packed colour state they left.
 enum class StopAt : unsigned char {
     Byte,       // a byte for the reader's loop: a 0, a lone ESC before a byte below 32, a ^Z that
-                // may begin a trailer, a sequence that the cache cannot hold
+                // is no character or one of a run, a sequence that the cache cannot hold
     BufferEnd,  // too few bytes left for a window
 };
 
