@@ -59,10 +59,11 @@ bool nul_left_art_out(const ReaderStop& stop) {
     if (!stop.at_nul)
         return false;
     // The rest of the input is read to its end if need be, from a file and
-    // a pipe alike; a terminal is never waited for, only the bytes it has
-    // given are looked at.
+    // a pipe alike; a terminal, or another device whose end may never come
+    // (/dev/zero), is never waited for: only the bytes it has given are
+    // looked at.
     InputStream& rest = *stop.input;
-    return art_after_padding(rest, !input_is_terminal(rest), [](std::uint64_t, const Trailer&) {});
+    return art_after_padding(rest, !input_is_character_device(rest), [](std::uint64_t, const Trailer&) {});
 }
 
 void run_frame(int argc, const char* const* argv) {

@@ -148,6 +148,11 @@ std::size_t look_ahead(InputStream& in, std::size_t n) {
 
 bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.fd) == 1; }
 
+bool input_is_character_device(const InputStream& in) {
+    struct stat file {};
+    return in.fd >= 0 && fstat(in.fd, &file) == 0 && S_ISCHR(file.st_mode);
+}
+
 void end_input_before_tail(InputStream& in, TailFinder find, std::size_t reach, bool hold_back) {
     in.tail = InputTail{};
     if (reach > HoldBackRoom - 32)

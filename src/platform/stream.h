@@ -114,6 +114,11 @@ std::size_t look_ahead(InputStream& in, std::size_t n);
 // typed yet is never waited for to decide about what was.
 bool input_is_terminal(const InputStream& in);
 
+// Whether the input is a device of characters (a terminal, a serial line,
+// /dev/zero), whose end may never come: what it has not given yet is never
+// waited for to decide about what it gave.
+bool input_is_character_device(const InputStream& in);
+
 // From the next byte on, the input ends where the tail that find sees in
 // its last `reach` bytes (at most HoldBackRoom - 32) begins. Where the end of the input is known, the
 // tail is known: at once for bytes in memory and for a regular file (from

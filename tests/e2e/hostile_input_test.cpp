@@ -61,6 +61,13 @@ TEST(HostileInput, InputsThatAreNoRegularFile) {
         EXPECT_EQ(r.out, "") << mode;
         EXPECT_EQ(r.err, Startup + "Couldn't open " + dir.path() + "\n") << mode;
     }
+    // A device whose end never comes: the NUL that it begins with ends the
+    // conversion, and nothing more is waited for to tell whether art follows.
+    for (const char* mode : {"-t", "-a", "-o", "-e"}) {
+        ProcessResult zeros = run_zorve({mode, "/dev/zero"}, {.time_limit_ms = 10000});
+        EXPECT_EQ(zeros.status, 0) << mode;
+        EXPECT_EQ(zeros.out, "") << mode;
+    }
     ProcessResult from_directory = run_zorve({"-t"}, {.stdin_path = dir.path()});
     EXPECT_EQ(from_directory.status, 1);
     EXPECT_EQ(from_directory.err,
