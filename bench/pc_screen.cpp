@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     if (!open_input_file(File, argv[2]))
         fail_run(1, "Couldn't open %s\n", argv[2]);
     File.errors_end_run = true;
-    Mode = argv[1][1] == 'o' ? OperatingMode::OansiToAnsi : OperatingMode::OansiToDisplay;
+    OperatingMode mode = argv[1][1] == 'o' ? OperatingMode::OansiToAnsi : OperatingMode::OansiToDisplay;
     Keyboard.shares_input = false;
-    run_converter(Mode, File, AnsiReader);
+    run_converter(mode, File, AnsiReader);
     end_run(close_input(File) ? 0 : 255);
 }
