@@ -25,24 +25,14 @@ namespace typed_key_detail {
 
 constexpr unsigned char Escape = 27;
 
-constexpr int continuation_count(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 1;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 2;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 3;
-    return -1;  // no lead byte of a character
-}
-
 constexpr bool is_continuation(int b) { return b >= 0x80 && b <= 0xBF; }
 
 // The rest of the character whose first byte is `lead`.
 template <typename Next>
 TypedKey typed_character(unsigned char lead, Next& next) {
-    int count = continuation_count(lead);
-    if (count < 0)
-        return {'?'};
+    const int count = static_cast<int>(utf8_length_of(lead)) - 1;
+    if (count == 0)
+        return {'?'};  // no lead byte of a character
     char32_t c = lead & (0x7F >> (count + 1));
     for (int i = 0; i < count; ++i) {
         int b = next();
