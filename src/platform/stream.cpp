@@ -125,6 +125,10 @@ std::size_t block_size_of(int fd) {
     return block < StreamBufferSize ? StreamBufferSize : block > PipeBlockSize ? PipeBlockSize : block;
 }
 
+// Whether the input is a terminal, where a person types it: what is not
+// typed yet is never held back for.
+bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.fd) == 1; }
+
 }  // namespace
 
 int refill_input(InputStream& in) {
@@ -145,8 +149,6 @@ std::size_t look_ahead(InputStream& in, std::size_t n) {
     hand_out_at_least(in, n);
     return buffered(in);
 }
-
-bool input_is_terminal(const InputStream& in) { return in.fd >= 0 && isatty(in.fd) == 1; }
 
 bool input_is_character_device(const InputStream& in) {
     struct stat file {};

@@ -110,10 +110,6 @@ inline std::uint64_t input_offset(const InputStream& in) {
 // one). Returns how many bytes are buffered, fewer than n only at the end.
 std::size_t look_ahead(InputStream& in, std::size_t n);
 
-// Whether the input is a terminal, where a person types it: what is not
-// typed yet is never waited for to decide about what was.
-bool input_is_terminal(const InputStream& in);
-
 // Whether the input is a device of characters (a terminal, a serial line,
 // /dev/zero), whose end may never come: what it has not given yet is never
 // waited for to decide about what it gave.
