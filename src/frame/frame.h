@@ -18,5 +18,6 @@ ReaderStop run_converter(OperatingMode mode, InputStream& input, AnsiReaderState
 
 // After a reader stopped at a 0 byte: whether art followed it, anything but
 // more 0 bytes, SAUCE trailers and end-of-file marks. Reads on in the input
-// to the end to decide, unless the input is a terminal.
+// to the end to decide, unless the input is a character device (a
+// terminal, /dev/zero), whose end may never come.
 bool nul_left_art_out(const ReaderStop& stop);
