@@ -67,7 +67,7 @@ int wait_for_keyboard_byte() {
         begin_key_press();
     ssize_t n = read_first_byte(in.fd, first);
     int error = errno;
-    int key = first;
+    int key = n == 1 ? first : EndOfInput;  // first holds a byte only when one was read
     if (n == 1 && Keyboard.typed_keys)
         key = read_rest_of_typed_key(in.fd, first);
     if (Keyboard.key_presses)
