@@ -9,6 +9,9 @@
 namespace {
 
 constexpr std::size_t LongestZone = 255;
+// The TZ a zone is read by: ':', a folder and '/' before a zone, each name
+// at most LongestZone long, and the final 0.
+constexpr std::size_t ReadAsRoom = 2 * LongestZone + 3;
 constexpr const char UnitedStatesRules[] = ",M3.2.0,M11.1.0";
 
 // Past a zone's name: letters, or any text in angle brackets.
@@ -33,7 +36,7 @@ const char* past_offset(const char* p) {
 
 // The TZ to read the zone by, in `read_as`; false when the zone is read as
 // it stands (unset, a file named with ':' or a path, or rules given).
-bool zone_as_read(const char* zone, char (&read_as)[2 * LongestZone]) {
+bool zone_as_read(const char* zone, char (&read_as)[ReadAsRoom]) {
     if (zone[0] == '\0' || zone[0] == ':' || std::strlen(zone) > LongestZone || std::strchr(zone, '/') ||
         std::strchr(zone, ','))
         return false;
@@ -55,7 +58,7 @@ bool zone_as_read(const char* zone, char (&read_as)[2 * LongestZone]) {
 
 bool local_time(std::time_t moment, std::tm& fields) {
     const char* zone = std::getenv("TZ");
-    char read_as[2 * LongestZone];
+    char read_as[ReadAsRoom];
     if (zone == nullptr || !zone_as_read(zone, read_as))
         return localtime_r(&moment, &fields) != nullptr;
     // Only for this call: commands that the run starts get TZ as it was.
