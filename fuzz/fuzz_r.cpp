@@ -70,7 +70,6 @@ bool open_memory_script(InputStream& script, const char* name) {
     return false;
 }
 
-
 bool append_in_memory(const char* name, const void* bytes, std::size_t size) {
     if (std::strchr(name, '/') != nullptr)
         return false;
