@@ -91,6 +91,27 @@ sub paired {
     return summary(@values);
 }
 
+# The time of each run of a command in ms, and its speed in MB/s of an
+# input of in_bytes.
+sub time_and_speed {
+    my ($runs, $command, $in_bytes) = @_;
+    return (per_run($runs, $command, sub { $_[0]{wall} * 1000 }),
+            per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} }));
+}
+
+# A command's time over the slower of two others', round by round: over the
+# pipe limit of a command whose input and output have each their own.
+sub over_slower {
+    my ($runs, $command, $first, $second) = @_;
+    my @ratios;
+    for my $round (0 .. $#{ $runs->{$command} // [] }) {
+        my ($run, $one, $other) = map { $runs->{$_}[$round] } $command, $first, $second;
+        next unless defined $run && defined $one && defined $other;
+        push @ratios, $run->{wall} / max($one->{wall}, $other->{wall});
+    }
+    return summary(@ratios);
+}
+
 sub wall { return $_[0]{wall} }
 sub verdict { return $_[0] ? 'met' : 'not met' }
 sub bytes_of { my ($file) = @_; return $file eq '-' ? undef : -s "$dir/$file" }
@@ -118,19 +139,13 @@ sub long_stream {
         my $r = exists $runs->{$command} ? $runs : $peers;
         my $in_bytes = bytes_of($in);
         my $out_bytes = bytes_of($out);
-        my $time = per_run($r, $command, sub { $_[0]{wall} * 1000 });
-        my $speed = per_run($r, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($time, $speed) = time_and_speed($r, $command, $in_bytes);
         my ($pipe, $out_pipe, $limit);
         if ($r == $runs) {
             $pipe = paired($runs, $command, $in_limit, \&wall);
             if ($out_limit ne '-') {
                 $out_pipe = paired($runs, $command, $out_limit, \&wall);
-                my @ratios;
-                for my $round (0 .. $#{ $runs->{$command} }) {
-                    my $slower = max($runs->{$in_limit}[$round]{wall}, $runs->{$out_limit}[$round]{wall});
-                    push @ratios, $runs->{$command}[$round]{wall} / $slower;
-                }
-                $limit = summary(@ratios);
+                $limit = over_slower($runs, $command, $in_limit, $out_limit);
             }
         } else {
             # A peer runs once, after the others: against the limit's median.
@@ -171,8 +186,7 @@ sub shapes {
         my ($label, $mode, $code, $command, $in, $out, $out_limit) = @$row;
         my $in_bytes = bytes_of($in);
         my $out_bytes = bytes_of($out);
-        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
-        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($time, $speed) = time_and_speed($runs, $command, $in_bytes);
         my $out_pipe = $out_limit eq '-' ? undef : paired($runs, $command, $out_limit, \&wall);
         # The messages shape is judged by its time alone: well under a second.
         # The two shapes whose every sequence is new go through the one fast
@@ -276,8 +290,7 @@ sub scan {
     for my $row (@rows) {
         my ($label, $command, $in, $role) = @$row;
         my $in_bytes = bytes_of($in);
-        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
-        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($time, $speed) = time_and_speed($runs, $command, $in_bytes);
         my $to_t = paired($runs, $command, $reference, \&wall);
         my $target = $role eq 'scan' ? verdict($to_t->{median} <= 1.25) : '–';
         push @lines, [$label, mb($in_bytes), cell($time, '%.1f'), cell($speed, '%.0f'), cell($to_t, '%.2f'), $target];
@@ -297,8 +310,7 @@ sub pc_screen {
     for my $row (@rows) {
         my ($label, $command, $in, $reference, $out_limit, $role) = @$row;
         my $in_bytes = bytes_of($in);
-        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
-        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($time, $speed) = time_and_speed($runs, $command, $in_bytes);
         my $to_plain = $reference eq '-' ? undef : paired($runs, $command, $reference, \&wall);
         my $out_pipe = $out_limit eq '-' ? undef : paired($runs, $command, $out_limit, \&wall);
         my $target = $role eq 'mapped'
@@ -346,17 +358,10 @@ sub compile_text {
     for my $row (@rows) {
         my ($label, $command, $in, $role) = @$row;
         my $in_bytes = bytes_of($in);
-        my $time = per_run($runs, $command, sub { $_[0]{wall} * 1000 });
-        my $speed = per_run($runs, $command, sub { $in_bytes / 1e6 / $_[0]{wall} });
+        my ($time, $speed) = time_and_speed($runs, $command, $in_bytes);
         my ($limit, $target) = (undef, '–');
         if ($role eq 'compile') {
-            my @ratios;
-            for my $round (0 .. $#{ $runs->{$command} }) {
-                next unless defined $runs->{$command}[$round];
-                my $slower = max($runs->{'cat oecc'}[$round]{wall}, $runs->{'cat oansi'}[$round]{wall});
-                push @ratios, $runs->{$command}[$round]{wall} / $slower;
-            }
-            $limit = summary(@ratios);
+            $limit = over_slower($runs, $command, 'cat oecc', 'cat oansi');
             $target = verdict($speed->{median} >= 300);
         }
         push @lines, [$label, mb($in_bytes), cell($time, '%.1f'), cell($speed, '%.0f'), cell($limit, '%.2f'), $target];
