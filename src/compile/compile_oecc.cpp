@@ -34,7 +34,7 @@ constexpr SourceText WatchedText = [] {
         text[lead] = false;
     return text;
 }();
-static_assert(acts_only_below_32_on_brackets_and(WatchedText, Utf8Leads));
+static_assert(acts_only_below_32_and_on_brackets(WatchedText, Utf8Leads));
 
 // The longest word read between brackets: a longer one is text.
 constexpr unsigned MaxWord = 32;
