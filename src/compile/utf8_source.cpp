@@ -142,24 +142,21 @@ long make_pc_bytes(void* from, unsigned char* room, std::size_t size) {
             continue;
         }
         // A byte from 0x80 up: the character that it begins, its bytes
-        // waited for only where nothing is made yet.
+        // waited for only where nothing is made yet, and made as those at
+        // hand are once they are there.
         const unsigned length = utf8_length_of(*input_at(in));
         if (buffered(in) < length) {
             if (q != room)
                 break;
-            look_ahead(in, length);
+            if (look_ahead(in, length) >= length)
+                continue;
         }
-        const Utf8Character c = utf8_character(input_at(in), buffered(in));
-        const int pc = c.valid ? pc_byte_drawn_as(c.c) : -1;
-        if (pc >= 0) {
-            *q++ = static_cast<unsigned char>(pc);
-            consume_input(in, c.length);
-            ++s.characters;
-            continue;
-        }
-        // Reported once the compiler has read every byte made before it.
+        // Bytes that are no UTF-8 (a character cut short by the end among
+        // them) or a character the PC has not got, to keep out: reported
+        // once the compiler has read every byte made before it.
         if (q != room)
             break;
+        const Utf8Character c = utf8_character(input_at(in), buffered(in));
         if (!c.valid) {
             keep_out_bytes(s, c);
             continue;
