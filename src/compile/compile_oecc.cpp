@@ -34,12 +34,13 @@ constexpr SourceText WatchedText = [] {
         text[lead] = false;
     return text;
 }();
-static_assert(acts_only_below_32_on_brackets_and(WatchedText, Utf8Leads));
+static_assert(acts_only_below_32_and_on_brackets(WatchedText, Utf8Leads));
 
 // The longest word read between brackets: a longer one is text.
 constexpr unsigned MaxWord = 32;
 static_assert(MaxWord >= MaxTokenWord + 2, "room for a token's word misspelt");
 static_assert(MaxWord >= TokenWordReach, "what find_token reads of a word");
+static_assert(MaxWord + 2 <= Utf8Source::RecentPlaces, "the places kept out behind a word's message");
 
 struct Compilation {
     InputStream& in;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "byte_path/bytes16.h"
 #include "byte_path/plain_bytes.h"
@@ -27,13 +28,18 @@ constexpr SourceText text_bytes_except(const unsigned char (&acted_on)[N]) {
     return text;
 }
 
-// Whether the copy below may take sixteen bytes at a time while none of
-// them is below 32 or an opening bracket: no other byte from 32 up is acted
-// on. (plain_bytes_except allows none.)
-constexpr bool acts_only_below_32_and_on_brackets(const SourceText& text) {
-    for (unsigned b = 32; b < 256; ++b)
-        if (!text[b] && b != TokenOpening)
+// Whether the copy below, and the fast run (token_run.h) stopping also at
+// the bytes of `also`, may take sixteen bytes at a time while none of them
+// is below 32, an opening bracket or one of `also`: no other byte from 32
+// up is acted on. (plain_bytes_except allows none.)
+constexpr bool acts_only_below_32_and_on_brackets(const SourceText& text, std::span<const unsigned char> also = {}) {
+    for (unsigned b = 32; b < 256; ++b) {
+        bool listed = b == TokenOpening;
+        for (unsigned char a : also)
+            listed = listed || a == b;
+        if (!text[b] && !listed)
             return false;
+    }
     return true;
 }
 
@@ -58,22 +64,6 @@ constexpr bool plainly_utf8(const unsigned char* p, std::size_t size) {
     if (!c.valid || pc_byte_drawn_as(c.c) < 0)
         return false;
     return c.length == 3 || p[1] < 0xB0;
-}
-
-// Whether the fast run (token_run.h), stopping also at the bytes of
-// `also`, may take sixteen bytes at a time while none of them is below 32,
-// an opening bracket or one of `also`: no other byte from 32 up is acted
-// on.
-template <std::size_t N>
-constexpr bool acts_only_below_32_on_brackets_and(const SourceText& text, const unsigned char (&also)[N]) {
-    for (unsigned b = 32; b < 256; ++b) {
-        bool listed = b == TokenOpening;
-        for (unsigned char a : also)
-            listed = listed || a == b;
-        if (!text[b] && !listed)
-            return false;
-    }
-    return true;
 }
 
 // Copies the run of buffered input bytes b for which text[b] is true, as

@@ -125,7 +125,7 @@ constexpr TokenList make_tokens() {
     // named, which -e leaves out.
     for (unsigned a = 0; a < 128; ++a) {
         const ScreenAttribute attribute = static_cast<ScreenAttribute>(a);
-        const ColourName& foreground = (is_bright(attribute) ? BrightColourNames : ColourNames)[foreground_of(attribute)];
+        const ColourName& foreground = foreground_name(attribute);
         const ColourName& background = ColourNames[background_of(attribute)];
         for (const char* f : {foreground.written, foreground.also_read}) {
             if (f == nullptr)

@@ -35,9 +35,7 @@ void add_between(MessageText& message, unsigned i, unsigned count, const char* l
 
 constexpr unsigned Colours = 16;  // foregrounds: 0 to 7 plain, 8 to 15 bright
 
-const ColourName& colour_name(unsigned colour) {
-    return colour < 8 ? ColourNames[colour] : BrightColourNames[colour - 8];
-}
+const ColourName& colour_name(unsigned colour) { return foreground_name(static_cast<ScreenAttribute>(colour)); }
 
 // A name as the source gave it, matched with the colours' names.
 struct NameMatch {

@@ -64,11 +64,21 @@ unsigned char* make_at_hand(Utf8Source& s, unsigned char* q, unsigned char* cons
 // Where the next character stands, for a message.
 unsigned long long column_of(const Utf8Source& s) { return s.characters - s.line_start + 1; }
 
+// The place of the i-th last of the recent ones, from 1.
+unsigned recent_place(const Utf8Source& s, unsigned i) {
+    return (s.next_recent + Utf8Source::RecentPlaces - i) % Utf8Source::RecentPlaces;
+}
+
 void keep_out(Utf8Source& s, std::uint64_t columns) {
     s.characters += columns;
     s.kept_out += columns;
-    s.recent[s.next_recent] = {s.made, columns};
-    s.next_recent = (s.next_recent + 1) % (sizeof s.recent / sizeof s.recent[0]);
+    Utf8Source::KeptOut& last = s.recent[recent_place(s, 1)];
+    if (last.columns != 0 && last.at == s.made) {
+        last.columns += columns;
+    } else {
+        s.recent[s.next_recent] = {s.made, columns};
+        s.next_recent = (s.next_recent + 1) % Utf8Source::RecentPlaces;
+    }
     ++s.mistakes;
 }
 
@@ -132,24 +142,21 @@ long make_pc_bytes(void* from, unsigned char* room, std::size_t size) {
             continue;
         }
         // A byte from 0x80 up: the character that it begins, its bytes
-        // waited for only where nothing is made yet.
+        // waited for only where nothing is made yet, and made as those at
+        // hand are once they are there.
         const unsigned length = utf8_length_of(*input_at(in));
         if (buffered(in) < length) {
             if (q != room)
                 break;
-            look_ahead(in, length);
+            if (look_ahead(in, length) >= length)
+                continue;
         }
-        const Utf8Character c = utf8_character(input_at(in), buffered(in));
-        const int pc = c.valid ? pc_byte_drawn_as(c.c) : -1;
-        if (pc >= 0) {
-            *q++ = static_cast<unsigned char>(pc);
-            consume_input(in, c.length);
-            ++s.characters;
-            continue;
-        }
-        // Reported once the compiler has read every byte made before it.
+        // Bytes that are no UTF-8 (a character cut short by the end among
+        // them) or a character the PC has not got, to keep out: reported
+        // once the compiler has read every byte made before it.
         if (q != room)
             break;
+        const Utf8Character c = utf8_character(input_at(in), buffered(in));
         if (!c.valid) {
             keep_out_bytes(s, c);
             continue;
@@ -176,8 +183,11 @@ void open_utf8_source(InputStream& pc, Utf8Source& source, InputStream& text, co
 
 std::uint64_t kept_out_up_to(const Utf8Source& source, std::uint64_t offset) {
     std::uint64_t kept = source.kept_out;
-    for (const Utf8Source::KeptOut& recent : source.recent)
-        if (recent.columns != 0 && recent.at > offset)
-            kept -= recent.columns;
+    for (unsigned i = 1; i <= Utf8Source::RecentPlaces; ++i) {
+        const Utf8Source::KeptOut& recent = source.recent[recent_place(source, i)];
+        if (recent.columns == 0 || recent.at <= offset)
+            break;
+        kept -= recent.columns;
+    }
     return kept;
 }

@@ -28,15 +28,17 @@ struct Utf8Source {
     std::uint64_t characters = 0;  // read so far, those kept out included
     std::uint64_t line_start = 0;  // the characters before its line's first
     std::uint64_t made = 0;        // PC bytes made so far
-    // The columns kept out so far, and the last places where some were:
-    // the compiler's own messages stand among the bytes made, a few bytes
-    // behind the last of them at most.
+    // The columns kept out so far, and the last places where some were,
+    // each place once: the compiler's own messages stand among the bytes
+    // made, at most a bracketed word and its brackets behind the last of
+    // them, and some may have been kept out before each of those bytes.
     std::uint64_t kept_out = 0;
     struct KeptOut {
         std::uint64_t at = 0;  // the PC bytes made before them
         std::uint64_t columns = 0;
     };
-    KeptOut recent[8];
+    static constexpr unsigned RecentPlaces = 40;
+    KeptOut recent[RecentPlaces];
     unsigned next_recent = 0;
 };
 

@@ -3,6 +3,8 @@
 // spelling of each name; OECC sources may also use the second.
 #pragma once
 
+#include "oansi/codes.h"
+
 struct ColourName {
     const char* written;              // as -e writes it
     const char* also_read = nullptr;  // another spelling that sources may use
@@ -20,6 +22,12 @@ inline constexpr ColourName BrightColourNames[8] = {
     {"darkgray"}, {"lightblue"},  {"lightgreen"}, {"lightcyan"}, {"lightred"},
     {"lightmangenta", "lightmagenta"}, {"yellow"}, {"white"},
 };
+
+// The name of an attribute's foreground, bright or not; of the colours 0
+// to 15, the colour's.
+constexpr const ColourName& foreground_name(ScreenAttribute attribute) {
+    return (is_bright(attribute) ? BrightColourNames : ColourNames)[foreground_of(attribute)];
+}
 
 // What stands between the foreground and the background.
 inline constexpr char BackgroundJoin[] = " on ";

@@ -22,8 +22,7 @@ using ColourToken = FixedText<ColourTokenRoom - 1>;
 constexpr ColourToken colour_token(ScreenAttribute attribute) {
     ColourToken token;
     token.append("[");
-    const auto& foreground_names = is_bright(attribute) ? BrightColourNames : ColourNames;
-    token.append(foreground_names[foreground_of(attribute)].written);
+    token.append(foreground_name(attribute).written);
     if (int background = background_of(attribute))
         token.append(BackgroundJoin).append(ColourNames[background].written);
     token.append("]");

@@ -363,6 +363,20 @@ TEST(CompileUtf8, WhatThePcHasNotGotIsReportedAndKeptOut) {
         // With text after it, where the fast runs take it.
         EXPECT_TRUE(compile(c.source + std::string(64, '~'), Utf8).out == c.out + std::string(64, '~')) << c.name;
     }
+    // Kept out between the letters of a word, and many times at one place
+    // in it: the word's message still stands at its bracket.
+    std::string source = "x [";
+    for (char letter : std::string("whte on blue"))
+        source += std::string(1, letter) + "\u20ac";
+    source += "] [usr";
+    for (int i = 0; i < 10; ++i)
+        source += "\u20ac";
+    source += "]";
+    Compiled kept = compile(source, Utf8);
+    EXPECT_EQ(kept.out, "x [whte on blue] [usr]");
+    EXPECT_NE(kept.err.find("\nmenu.oecc:1:3: unknown colour token [whte on blue]"), std::string::npos) << kept.err;
+    EXPECT_NE(kept.err.find("\nmenu.oecc:1:30: unknown token [usr]"), std::string::npos) << kept.err;
+    EXPECT_EQ(kept.mistakes, 24u);
 }
 
 // Wherever a read of the text ends, inside a character, a run of bytes that
