@@ -36,6 +36,15 @@ void name_temporary(char* to, const char* display, pid_t pid, bool scratch) {
                   scratch ? ScratchEnding : "");
 }
 
+// Takes the write lock of the whole file, without waiting: false where
+// another process holds it.
+bool hold_whole_file(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_SETLK, &lock) == 0;
+}
+
 // Creates the temporary of the slot, once more after removing one of the
 // same name that a process of the same number left long ago.
 int create_temporary(int slot, const char* display, int flags, mode_t mode) {
@@ -61,10 +70,7 @@ int create_temporary(int slot, const char* display, int flags, mode_t mode) {
     }
     // Held while the worker writes it, and let go when the worker ends,
     // however it ends: a temporary that no one holds is one left behind.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    fcntl(fd, F_SETLK, &lock);
+    hold_whole_file(fd);
     return fd;
 }
 
@@ -191,10 +197,7 @@ void remove_stale_temporaries(const char* folder) {
         int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fcntl(fd, F_SETLK, &lock) == 0)
+        if (hold_whole_file(fd))
             unlink(path);
         close(fd);
     }
