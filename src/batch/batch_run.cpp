@@ -148,7 +148,7 @@ void take_entry() {
         return;
     }
     char display[TreePathRoom + 64];
-    output_path(Run.output, display, sizeof display, entry.relative, entry.stem_length, ".bbs");
+    output_path(Run.output, display, sizeof display, entry.relative, entry.stem_length, DisplayEnding);
     if (entry.twin != nullptr) {
         char reason[2 * sizeof display];
         std::snprintf(reason, sizeof reason, "%s makes the same display file, %s", entry.twin, display);

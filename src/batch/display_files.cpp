@@ -176,13 +176,15 @@ void remove_stale_temporaries(const char* folder) {
     DIR* listing = opendir(folder);
     if (listing == nullptr)
         return;
+    // NAME.bbs.partial.PID, perhaps followed by the scratch file's ending.
+    char temporary_mark[sizeof DisplayEnding + sizeof TemporaryMark];
+    const int mark_length = std::snprintf(temporary_mark, sizeof temporary_mark, "%s%s", DisplayEnding, TemporaryMark);
     char path[TemporaryRoom];
     while (dirent* entry = readdir(listing)) {
-        // NAME.bbs.partial.PID, perhaps followed by the scratch file's ending.
-        const char* mark = std::strstr(entry->d_name, ".bbs" ".partial.");
+        const char* mark = std::strstr(entry->d_name, temporary_mark);
         if (mark == nullptr)
             continue;
-        const char* digits = mark + std::strlen(".bbs.partial.");
+        const char* digits = mark + mark_length;
         const char* end = digits;
         long pid = 0;
         while (*end >= '0' && *end <= '9' && pid < 1000000000)

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <sys/types.h>
 
+// The ending of a display file's name, in place of its source's ending.
+constexpr char DisplayEnding[] = ".bbs";
+
 // A display file on its way: its temporary, open for writing through
 // standard output.
 struct DisplayOutput {
