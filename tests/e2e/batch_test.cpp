@@ -697,6 +697,12 @@ TEST(BatchConvert, Calls) {
         EXPECT_EQ(r.err, call.err + "; " + usage + "\n");
         EXPECT_FALSE(fs::exists(dir.file("o")));
     }
+    // An argument too long for the line is cut short, and the line still ends.
+    ProcessResult long_option = batch({"-" + std::string(9000, 'x'), dir.file("src"), dir.file("o")});
+    EXPECT_EQ(long_option.status, 2);
+    EXPECT_TRUE(long_option.err.starts_with("zorve-batch: unknown option -xxx")) << long_option.err.substr(0, 80);
+    EXPECT_TRUE(long_option.err.ends_with("xxx\n"));
+    EXPECT_EQ(std::count(long_option.err.begin(), long_option.err.end(), '\n'), 1);
     ProcessResult missing = batch({dir.file("missing"), dir.file("o")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "zorve-batch: " + dir.file("missing") + ": No such file or directory\n");
