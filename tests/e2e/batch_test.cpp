@@ -430,7 +430,8 @@ TEST(BatchConvert, InterruptedAtAnyMomentLeavesOnlyWholeDisplayFiles) {
 TEST(BatchConvert, ARunRemovesTheTemporariesAKilledRunLeft) {
     BigTree tree;
     pid_t pid = start({"-j", "3", tree.src, tree.out}, tree.dir.file("err"));
-    while (display_files_in(tree.out) < 2)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!fs::exists(tree.out) || display_files_in(tree.out) < 2) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     kill(-pid, SIGKILL);
     status_of(pid);
