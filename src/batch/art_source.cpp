@@ -8,7 +8,6 @@
 #include "batch/display_files.h"
 #include "platform/descriptor.h"
 #include "sauce/padding.h"
-#include "scan/art_head.h"
 #include "scan/findings.h"
 #include "scan/nul_runs.h"
 #include "scan/scan_ansi.h"
@@ -109,11 +108,7 @@ void scan_source(InputStream& in, const char* name) {
     Found.line_size = 0;
     Found.name_length = std::strlen(name);
     open_output_sink(StandardOutput, &Found, take_finding_bytes);
-    Report = ScanReport{};
-    end_input_before_trailer(in);
-    look_at_art_head(in, Report);
-    if (!Report.empty && !Report.not_art)
-        scan_ansi(in, name, Report);
+    scan_art_file(in, name, Report);
     write_file_findings(name, Report);
     stop_writing_output();
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
             return 2;
     BatchCall call;
     char line[2 * TreePathRoom];
-    switch (read_batch_call(argc, argv, call, line, sizeof line)) {
+    // Room is left for the line end, also where a long argument fills the line.
+    switch (read_batch_call(argc, argv, call, line, sizeof line - 1)) {
     case CallKind::Help: return say(1, BatchHelp, 0);
     case CallKind::Version: return say(1, "zorve-batch " ZORVE_VERSION "\n", 0);
     case CallKind::Wrong:

@@ -148,7 +148,7 @@ void take_entry() {
         return;
     }
     char display[TreePathRoom + 64];
-    output_path(Run.output, display, sizeof display, entry.relative, entry.stem_length, ".bbs");
+    output_path(Run.output, display, sizeof display, entry.relative, entry.stem_length, DisplayEnding);
     if (entry.twin != nullptr) {
         char reason[2 * sizeof display];
         std::snprintf(reason, sizeof reason, "%s makes the same display file, %s", entry.twin, display);
@@ -476,28 +476,7 @@ void show_summary() {
     show(line, std::strlen(line));
 }
 
-}  // namespace
-
-void take_stop_signals() {
-    if (pipe(SignalPipe) == 0) {
-        for (int fd : SignalPipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-    }
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) {
-        struct sigaction was {};
-        sigaction(StopSignals[i], nullptr, &was);
-        Ignored[i] = was.sa_handler == SIG_IGN;
-        if (!Ignored[i])
-            sigaction(StopSignals[i], &action, nullptr);
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
+// The processors that this process may run on.
 unsigned processors() {
 #ifdef CPU_COUNT
     cpu_set_t set;
@@ -518,6 +497,28 @@ T* new_records(std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
             new (&records[i]) T{};
     return records;
+}
+
+}  // namespace
+
+void take_stop_signals() {
+    if (pipe(SignalPipe) == 0) {
+        for (int fd : SignalPipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction was {};
+        sigaction(StopSignals[i], nullptr, &was);
+        Ignored[i] = was.sa_handler == SIG_IGN;
+        if (!Ignored[i])
+            sigaction(StopSignals[i], &action, nullptr);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int run_batch(const BatchCall& call) {

@@ -16,6 +16,3 @@ void take_stop_signals();
 // Runs the batch for a call whose output folder is there; returns the exit
 // status (0: every source converted, 1: some failed).
 int run_batch(const BatchCall& call);
-
-// The processors that this process may run on.
-unsigned processors();

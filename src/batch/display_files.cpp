@@ -36,6 +36,15 @@ void name_temporary(char* to, const char* display, pid_t pid, bool scratch) {
                   scratch ? ScratchEnding : "");
 }
 
+// Takes the write lock of the whole file, without waiting: false where
+// another process holds it.
+bool hold_whole_file(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_SETLK, &lock) == 0;
+}
+
 // Creates the temporary of the slot, once more after removing one of the
 // same name that a process of the same number left long ago.
 int create_temporary(int slot, const char* display, int flags, mode_t mode) {
@@ -61,10 +70,7 @@ int create_temporary(int slot, const char* display, int flags, mode_t mode) {
     }
     // Held while the worker writes it, and let go when the worker ends,
     // however it ends: a temporary that no one holds is one left behind.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    fcntl(fd, F_SETLK, &lock);
+    hold_whole_file(fd);
     return fd;
 }
 
@@ -170,13 +176,15 @@ void remove_stale_temporaries(const char* folder) {
     DIR* listing = opendir(folder);
     if (listing == nullptr)
         return;
+    // NAME.bbs.partial.PID, perhaps followed by the scratch file's ending.
+    char temporary_mark[sizeof DisplayEnding + sizeof TemporaryMark];
+    const int mark_length = std::snprintf(temporary_mark, sizeof temporary_mark, "%s%s", DisplayEnding, TemporaryMark);
     char path[TemporaryRoom];
     while (dirent* entry = readdir(listing)) {
-        // NAME.bbs.partial.PID, perhaps followed by the scratch file's ending.
-        const char* mark = std::strstr(entry->d_name, ".bbs" ".partial.");
+        const char* mark = std::strstr(entry->d_name, temporary_mark);
         if (mark == nullptr)
             continue;
-        const char* digits = mark + std::strlen(".bbs.partial.");
+        const char* digits = mark + mark_length;
         const char* end = digits;
         long pid = 0;
         while (*end >= '0' && *end <= '9' && pid < 1000000000)
@@ -191,10 +199,7 @@ void remove_stale_temporaries(const char* folder) {
         int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fcntl(fd, F_SETLK, &lock) == 0)
+        if (hold_whole_file(fd))
             unlink(path);
         close(fd);
     }

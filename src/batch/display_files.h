@@ -2,12 +2,16 @@
 // temporary beside it, NAME.bbs.partial.PID, and renamed to its name when
 // it is whole, so that no half-written screen is ever left under it; a
 // signal that ends the worker removes the temporary first, and a later run
-// removes those that a killed run left (a process of that number no longer
-// running). The output folders are made as the tree needs them.
+// removes those that a killed run left (a worker holds a lock on each it
+// writes; one that no process holds is left behind). The output folders
+// are made as the tree needs them.
 #pragma once
 
 #include <cstddef>
 #include <sys/types.h>
+
+// The ending of a display file's name, in place of its source's ending.
+constexpr char DisplayEnding[] = ".bbs";
 
 // A display file on its way: its temporary, open for writing through
 // standard output.

@@ -32,6 +32,16 @@ bool take_bytes(InputStream& in, std::size_t n, bool waiting, Take take) {
     return true;
 }
 
+// Takes the record's bytes into the trailer, each to take(b) too; false
+// when the input (or, not waiting, the buffer) ends first.
+template <typename Take>
+bool take_record(InputStream& in, bool waiting, Trailer& trailer, Take take) {
+    return take_bytes(in, RecordSize, waiting, [&](unsigned char b) {
+        trailer.record[trailer.record_size++] = b;
+        take(b);
+    });
+}
+
 // Where the input ends at the start of a comment line and the trailer found
 // from the end is a record alone, its comment count did not lead back to
 // this block (it counts other lines than the block holds): the record is
@@ -72,11 +82,7 @@ void read_trailer_body(InputStream& in, TrailerStart start, bool waiting, Traile
             ++trailer.comment_lines;
         }
     }
-    bool whole = take_bytes(in, RecordSize, waiting, [&](unsigned char b) {
-        trailer.record[trailer.record_size++] = b;
-        take(b);
-    });
-    trailer.end = whole ? TrailerEnd::Record : short_end;
+    trailer.end = take_record(in, waiting, trailer, take) ? TrailerEnd::Record : short_end;
 }
 
 template <typename Take>
@@ -99,11 +105,7 @@ bool read_tail(InputStream& in, Trailer& trailer, Take take) {
         if (!take_bytes(in, static_cast<std::size_t>(size - RecordSize), true, take))
             return true;  // the file shrank meanwhile: cut
     }
-    bool whole = take_bytes(in, RecordSize, true, [&](unsigned char b) {
-        trailer.record[trailer.record_size++] = b;
-        take(b);
-    });
-    trailer.end = whole ? TrailerEnd::Record : TrailerEnd::Cut;
+    trailer.end = take_record(in, true, trailer, take) ? TrailerEnd::Record : TrailerEnd::Cut;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "oansi/codes.h"
 #include "sauce/substitute.h"
 #include "sauce/trailer.h"
+#include "scan/art_head.h"
 #include "scan/control_glyphs.h"
 #include "scan/findings.h"
 #include "scan/nul_runs.h"
@@ -246,4 +247,12 @@ void scan_ansi(InputStream& in, const char* name, ScanReport& report) {
         consume_input(in, note_glyph(report, offset, static_cast<unsigned char>(byte), before, input_at(in), available));
     }
     scan_trailer_tail(in, name, report);
+}
+
+void scan_art_file(InputStream& in, const char* name, ScanReport& report) {
+    report = ScanReport{};
+    end_input_before_trailer(in);
+    look_at_art_head(in, report);
+    if (!report.empty && !report.not_art)
+        scan_ansi(in, name, report);
 }

@@ -7,9 +7,7 @@
 
 #include "platform/messages.h"
 #include "platform/stream.h"
-#include "sauce/trailer.h"
 #include "scan/art_files.h"
-#include "scan/art_head.h"
 #include "scan/findings.h"
 #include "scan/scan_ansi.h"
 #include "scan/tree_walk.h"
@@ -37,11 +35,7 @@ enum class Scanned { Clean, NeedsAttention, Unreadable };
 Scanned worse(Scanned a, Scanned b) { return a > b ? a : b; }
 
 Scanned scan_input(InputStream& in, const char* name) {
-    Report = ScanReport{};
-    end_input_before_trailer(in);
-    look_at_art_head(in, Report);
-    if (!Report.empty && !Report.not_art)
-        scan_ansi(in, name, Report);
+    scan_art_file(in, name, Report);
     bool attention = in.read_error == 0 && write_file_findings(name, Report);
     int error = in.read_error;
     if (&in != &StandardInput)

@@ -430,7 +430,8 @@ TEST(BatchConvert, InterruptedAtAnyMomentLeavesOnlyWholeDisplayFiles) {
 TEST(BatchConvert, ARunRemovesTheTemporariesAKilledRunLeft) {
     BigTree tree;
     pid_t pid = start({"-j", "3", tree.src, tree.out}, tree.dir.file("err"));
-    while (display_files_in(tree.out) < 2)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!fs::exists(tree.out) || display_files_in(tree.out) < 2) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     kill(-pid, SIGKILL);
     status_of(pid);
@@ -697,6 +698,12 @@ TEST(BatchConvert, Calls) {
         EXPECT_EQ(r.err, call.err + "; " + usage + "\n");
         EXPECT_FALSE(fs::exists(dir.file("o")));
     }
+    // An argument too long for the line is cut short, and the line still ends.
+    ProcessResult long_option = batch({"-" + std::string(9000, 'x'), dir.file("src"), dir.file("o")});
+    EXPECT_EQ(long_option.status, 2);
+    EXPECT_TRUE(long_option.err.starts_with("zorve-batch: unknown option -xxx")) << long_option.err.substr(0, 80);
+    EXPECT_TRUE(long_option.err.ends_with("xxx\n"));
+    EXPECT_EQ(std::count(long_option.err.begin(), long_option.err.end(), '\n'), 1);
     ProcessResult missing = batch({dir.file("missing"), dir.file("o")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "zorve-batch: " + dir.file("missing") + ": No such file or directory\n");
