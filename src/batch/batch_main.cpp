@@ -46,8 +46,14 @@ int main(int argc, char** argv) {
                       found ? "not a directory" : std::strerror(errno));
         return say(2, line, 2);
     }
+    // A name too long to hold is refused, not shortened: a shortened one
+    // would make a folder that no one named.
     char output[TreePathRoom];
-    std::snprintf(output, sizeof output, "%s", call.output);
+    if (std::snprintf(output, sizeof output, "%s", call.output) >= static_cast<int>(sizeof output)) {
+        std::snprintf(line, sizeof line, "zorve-batch: %.64s...: a name longer than %zu bytes\n", call.output,
+                      sizeof output - 1);
+        return say(2, line, 2);
+    }
     if (!make_folders(output)) {
         std::snprintf(line, sizeof line, "zorve-batch: %s: cannot make the directory: %s\n", call.output,
                       std::strerror(errno));

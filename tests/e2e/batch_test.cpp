@@ -707,6 +707,13 @@ TEST(BatchConvert, Calls) {
     ProcessResult missing = batch({dir.file("missing"), dir.file("o")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "zorve-batch: " + dir.file("missing") + ": No such file or directory\n");
+    // An output folder whose name is too long to hold is refused whole,
+    // not made under a shortened name.
+    const std::string deep = dir.file("o") + std::string(5000, '/') + "x";
+    ProcessResult too_long = batch({dir.file("src"), deep});
+    EXPECT_EQ(too_long.status, 2);
+    EXPECT_EQ(too_long.err, "zorve-batch: " + deep.substr(0, 64) + "...: a name longer than 4095 bytes\n");
+    EXPECT_FALSE(fs::exists(dir.file("o")));
     ProcessResult help = batch({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(usage + "\n")) << help.out;
