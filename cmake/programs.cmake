@@ -126,6 +126,9 @@ if(ZORVE_LINKED_MUSL)
   target_include_directories(zorve_core_musl PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(zorve_core_musl PUBLIC ${ZORVE_MUSL_COMPILE})
   set_target_properties(zorve_core_musl PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # The GNU C library's build of the sources is then built only for what
+  # links it, the tests: a build without them compiles the sources once.
+  set_target_properties(zorve_core PROPERTIES EXCLUDE_FROM_ALL ON)
   message(STATUS "zorve: the shipped programs are linked statically against musl (${musl_lib})")
 elseif(ZORVE_MUSL AND ZORVE_STATIC AND NOT ZORVE_SANITIZE)
   message(STATUS "zorve: musl not found or not usable with this compiler (musl-tools): the shipped programs are linked against the GNU C library")
