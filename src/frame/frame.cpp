@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "runner/run_oansi.h"
 #include "sauce/padding.h"
+#include "sauce/trailer.h"
 
 static InputStream FileInput;
 static AnsiReaderState AnsiReader;
