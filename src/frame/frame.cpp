@@ -26,9 +26,8 @@ static AnsiReaderState AnsiReader;
 static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.shares_input = &input == &StandardInput;
     start_terminal_session(StandardOutput.is_terminal);
-    Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && !Keyboard.shares_input &&
-                           keyboard_is_terminal();
     Keyboard.typed_keys = !Keyboard.shares_input && keyboard_is_terminal();
+    Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && Keyboard.typed_keys;
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
 }
 
