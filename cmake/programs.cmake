@@ -1,7 +1,7 @@
 # The shipped programs: each is one source of its own with main(), linked
 # with the project's sources (the library zorve_core), and installed in bin/:
 #
-#   add_zorve_program(NAME MAIN_SOURCE [GLIBC])
+#   add_zorve_program(NAME MAIN_SOURCE)
 #
 # One run on a small screen should cost little more than starting a program
 # at all. Where musl is installed (Debian's musl-tools, which scripts/setup
@@ -13,9 +13,7 @@
 # once against the GNU C library for the tests (zorve_core), which link
 # GoogleTest. The C++ headers used are those of the compiler, shimmed for
 # musl (cmake/musl/features.h); nothing of the compiled C++ library is
-# linked, which suits programs without exceptions or the heap. GLIBC links
-# one program against the GNU C library all the same, for one that needs
-# the compiled C++ library.
+# linked, which suits programs without exceptions or the heap.
 #
 # Without musl (or with another compiler than GCC, -DZORVE_MUSL=OFF, the
 # sanitizers or -DZORVE_STATIC=OFF) the programs are linked against the GNU
@@ -128,6 +126,9 @@ if(ZORVE_LINKED_MUSL)
   target_include_directories(zorve_core_musl PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(zorve_core_musl PUBLIC ${ZORVE_MUSL_COMPILE})
   set_target_properties(zorve_core_musl PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # The GNU C library's build of the sources is then built only for what
+  # links it, the tests: a build without them compiles the sources once.
+  set_target_properties(zorve_core PROPERTIES EXCLUDE_FROM_ALL ON)
   message(STATUS "zorve: the shipped programs are linked statically against musl (${musl_lib})")
 elseif(ZORVE_MUSL AND ZORVE_STATIC AND NOT ZORVE_SANITIZE)
   message(STATUS "zorve: musl not found or not usable with this compiler (musl-tools): the shipped programs are linked against the GNU C library")
@@ -140,8 +141,9 @@ else()
   set(ZORVE_LINKED_STATIC_PIE OFF)
 endif()
 
-# Links a program of its own sources (no zorve_core) as the shipped
-# programs are linked: the bench's floors.
+# Links a program as the shipped programs are linked: its C library, its
+# start and end files, static or not. Alone, for a program of its own
+# sources (the bench's floors); with the project's sources, below.
 function(zorve_link_as_shipped target)
   if(ZORVE_LINKED_MUSL)
     target_compile_options(${target} PRIVATE ${ZORVE_MUSL_COMPILE})
@@ -157,29 +159,18 @@ function(zorve_link_as_shipped target)
 endfunction()
 
 # Links a program of a main source and the project's sources as the
-# shipped programs are linked; GLIBC: against the GNU C library all the same.
+# shipped programs are linked.
 function(zorve_link_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 program "GLIBC" "" "")
-  if(ZORVE_LINKED_MUSL AND NOT program_GLIBC)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_link_options(${name} PRIVATE ${ZORVE_MUSL_LINK})
-    target_link_libraries(${name} PRIVATE zorve_core_musl ${ZORVE_MUSL_LIBRARIES})
+  if(ZORVE_LINKED_MUSL)
+    target_link_libraries(${name} PRIVATE zorve_core_musl)
   else()
     target_link_libraries(${name} PRIVATE zorve_core)
-    if(ZORVE_GLIBC_STATIC_PIE)
-      set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    endif()
-    target_link_options(${name} PRIVATE ${ZORVE_GLIBC_LINK})
   endif()
+  zorve_link_as_shipped(${name})
 endfunction()
 
 function(add_zorve_program name main_source)
-  cmake_parse_arguments(PARSE_ARGV 2 program "GLIBC" "" "")
   add_executable(${name} ${main_source})
-  if(program_GLIBC)
-    zorve_link_program(${name} GLIBC)
-  else()
-    zorve_link_program(${name})
-  endif()
+  zorve_link_program(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

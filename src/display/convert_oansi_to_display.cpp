@@ -7,7 +7,6 @@
 #include "oecc/token_writers.h"
 #include "platform/keyboard.h"
 #include "sauce/substitute.h"
-#include "sauce/trailer.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "runner/run_oansi.h"
 #include "sauce/padding.h"
+#include "sauce/trailer.h"
 
 static InputStream FileInput;
 static AnsiReaderState AnsiReader;
@@ -26,6 +27,7 @@ static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.shares_input = &input == &StandardInput;
     start_terminal_session(StandardOutput.is_terminal);
     Keyboard.typed_keys = !Keyboard.shares_input && keyboard_is_terminal();
+    Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && Keyboard.typed_keys;
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
     Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && Keyboard.typed_keys;
 }

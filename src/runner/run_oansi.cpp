@@ -11,7 +11,6 @@
 #include "runner/script_commands.h"
 #include "runner/script_readers.h"
 #include "sauce/substitute.h"
-#include "sauce/trailer.h"
 
 namespace {
 
