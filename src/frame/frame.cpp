@@ -29,7 +29,6 @@ static void start_screen_session(OperatingMode mode, const InputStream& input) {
     Keyboard.typed_keys = !Keyboard.shares_input && keyboard_is_terminal();
     Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && Keyboard.typed_keys;
     Keyboard.typed_characters = Keyboard.typed_keys && locale_is_utf8();
-    Keyboard.key_presses = mode == OperatingMode::OansiToDisplay && Keyboard.typed_keys;
 }
 
 static ReaderStop run_reader_of_mode(OperatingMode mode, InputStream& input, AnsiReaderState& ansi_reader) {
