@@ -1,8 +1,14 @@
-// Converting a file whose first input buffer ends inside a sample, so that
-// every code of the sample is split across two reads in turn.
+// Input split across reads: a file whose first input buffer ends inside a
+// sample, so that every code of the sample is split across two reads in
+// turn; and input handed out one byte a read.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/stream.h"
 #include "support/process.h"
@@ -22,4 +28,27 @@ inline ReaderRun convert_split_file(OperatingMode mode, const std::string& sampl
     close_input(file);
     run.out.erase(0, std::min(run.out.size(), StreamBufferSize - split));
     return run;
+}
+
+// Runs read(in) on an input that hands out exactly one byte per read (a
+// packet socket, fed by a thread) and returns what read returned.
+template <typename Read>
+auto read_one_byte_at_a_time(const std::string& input, Read read) -> decltype(read(std::declval<InputStream&>())) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) {
+        ADD_FAILURE() << "no socket pair";
+        return {};
+    }
+    std::thread writer([&] {
+        for (char c : input)
+            if (write(fds[1], &c, 1) != 1)
+                break;
+        close(fds[1]);
+    });
+    static InputStream in;
+    open_input_fd(in, fds[0], "packets");
+    auto result = read(in);
+    close(fds[0]);  // ends the writer if the reader stopped early
+    writer.join();
+    return result;
 }

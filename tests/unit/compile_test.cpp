@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 #include "compile/compile_oecc.h"
 #include "compile/token_lookup.h"
@@ -267,19 +264,8 @@ TEST(Compile, TheFastRunWritesWhatThePlainLoopWrites) {
     }
     source += "\x16\x08\n\x05[usr]\r\n[white on purple]\x19[\x03[[[Q]";
 
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
-    std::thread writer([&] {
-        for (char c : source)
-            if (write(fds[1], &c, 1) != 1)
-                break;
-        close(fds[1]);
-    });
-    static InputStream in;
-    open_input_fd(in, fds[0], "packets");
-    Compiled one_at_a_time = compile_in(in, {.source_name = "menu.oecc"});
-    close(fds[0]);
-    writer.join();
+    Compiled one_at_a_time = read_one_byte_at_a_time(
+        source, [](InputStream& in) { return compile_in(in, {.source_name = "menu.oecc"}); });
 
     Compiled from_memory = compile(source);
     EXPECT_EQ(one_at_a_time.out, from_memory.out);

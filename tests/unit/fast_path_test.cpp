@@ -10,9 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "ansi_to_oansi/colour_state.h"
@@ -21,6 +18,7 @@
 #include "ansi_to_oansi/fast/sequence_text.h"
 #include "ansi_to_oansi/sequence_parameters.h"
 #include "byte_path/bytes16.h"
+#include "support/buffer_split.h"
 #include "support/process.h"
 #include "support/reader_run.h"
 
@@ -42,25 +40,9 @@ const Reader OansiReaders[] = {
     {"-d", OperatingMode::OansiToDisplay},
 };
 
-// A packet socket hands out exactly one byte per read.
+// The reader run on input handed out one byte a read.
 ReaderRun convert_one_byte_at_a_time(const Reader& reader, const std::string& input) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) {
-        ADD_FAILURE() << "no socket pair";
-        return ReaderRun{};
-    }
-    std::thread writer([&] {
-        for (char c : input)
-            if (write(fds[1], &c, 1) != 1)
-                break;
-        close(fds[1]);
-    });
-    static InputStream in;
-    open_input_fd(in, fds[0], "packets");
-    ReaderRun run = run_reader(reader.mode, in);
-    close(fds[0]);  // ends the writer if the reader stopped early
-    writer.join();
-    return run;
+    return read_one_byte_at_a_time(input, [&](InputStream& in) { return run_reader(reader.mode, in); });
 }
 
 // The Ansi readers: the same bytes from memory, one byte a read, and by the
