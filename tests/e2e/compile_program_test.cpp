@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string CompileBinary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-compile").string();
-const std::string Utf8Binary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-utf8").string();
+const std::string CompileBinary = built_program("zorve-compile");
+const std::string Utf8Binary = built_program("zorve-utf8");
 
 ProcessResult compile(const std::vector<std::string>& args, ProcessOptions options = {}) {
     options.program = CompileBinary;

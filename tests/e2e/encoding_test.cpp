@@ -191,7 +191,7 @@ std::vector<Cell> drawn(const std::string& text, int rows) {
 }
 
 std::string advised_mode(const std::string& file) {
-    std::string scan = (fs::path(ZORVE_BINARY).parent_path() / "zorve-scan").string();
+    std::string scan = built_program("zorve-scan");
     ProcessResult r = run_zorve({file}, {.program = scan});
     return r.out.find(": advice: convert with -a") != std::string::npos ? "-a" : "-t";
 }

@@ -26,7 +26,7 @@ const std::string SessionCommand =
 const std::string CompileCommand = "zorve-compile -8 main.oecc > main.bbs";
 const std::string BatchCommand = "zorve-batch -8 . .";
 
-const std::string CompileBinary = (fs::path(ZORVE_BINARY).parent_path() / "zorve-compile").string();
+const std::string CompileBinary = built_program("zorve-compile");
 
 // The README's copy of the board, to a directory of the test's own.
 const std::string CopyCommand = "mkdir -p /tmp/board && cp examples/board/* /tmp/board && cd /tmp/board";

@@ -67,7 +67,7 @@ TEST(RoundTrip, TheMadeArtIsWhatTestsMakeCorpusWrites) {
 
 // What zorve-scan finds in the file.
 std::string scan(const std::string& file) {
-    const std::string scanner = (std::filesystem::path(ZORVE_BINARY).parent_path() / "zorve-scan").string();
+    const std::string scanner = built_program("zorve-scan");
     return run_zorve({file}, {.program = scanner}).out;
 }
 

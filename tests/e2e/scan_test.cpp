@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string ScanBinary = (std::filesystem::path(ZORVE_BINARY).parent_path() / "zorve-scan").string();
+const std::string ScanBinary = built_program("zorve-scan");
 const std::string ESC = "\x1b";
 
 ProcessResult scan(const std::vector<std::string>& args, const ProcessOptions& options = {}) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string Filter = (std::filesystem::path(ZORVE_BINARY).parent_path() / "zorve-utf8").string();
+const std::string Filter = built_program("zorve-utf8");
 
 ProcessResult filter(const ProcessOptions& options, const std::vector<std::string>& args = {}) {
     ProcessOptions with = options;

@@ -209,3 +209,7 @@ std::string corpus_nul_cut_message(const std::string& file) {
 std::string test_data(const std::string& relative) {
     return std::string(ZORVE_TEST_DATA) + "/" + relative;
 }
+
+std::string built_program(const char* name) {
+    return (std::filesystem::path(ZORVE_BINARY).parent_path() / name).string();
+}

@@ -57,3 +57,6 @@ std::string nul_cut_message(unsigned long long offset);
 // with status 1); empty for the others.
 std::string corpus_nul_cut_message(const std::string& file);
 std::string test_data(const std::string& relative);
+
+// The path of a program built beside zorve ("zorve-scan", "zorve-compile").
+std::string built_program(const char* name);
