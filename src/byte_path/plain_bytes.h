@@ -11,9 +11,7 @@
 // plain[b]: the byte b is copied as it is.
 using PlainBytes = std::array<bool, 256>;
 
-namespace plain_bytes_detail {
-
-// The acted-on bytes are a list of bytes, or a table of 256 flags.
+// Every byte but those acted on: a list of bytes, or a table of 256 flags.
 template <typename ActedOn>
 constexpr PlainBytes all_bytes_but(const ActedOn& acted_on) {
     PlainBytes plain{};
@@ -27,6 +25,8 @@ constexpr PlainBytes all_bytes_but(const ActedOn& acted_on) {
     }
     return plain;
 }
+
+namespace plain_bytes_detail {
 
 constexpr bool keeps_text_plain(const PlainBytes& plain) {
     for (unsigned b = 32; b < 256; ++b)
@@ -43,7 +43,7 @@ constexpr bool keeps_text_plain(const PlainBytes& plain) {
 // none of them is below 32.
 template <const auto& ActedOn>
 constexpr PlainBytes plain_bytes_except() {
-    constexpr PlainBytes plain = plain_bytes_detail::all_bytes_but(ActedOn);
+    constexpr PlainBytes plain = all_bytes_but(ActedOn);
     static_assert(plain_bytes_detail::keeps_text_plain(plain),
                   "a reader acts on a byte from 32 up, which the byte path copies as text");
     return plain;

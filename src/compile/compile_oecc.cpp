@@ -23,7 +23,7 @@ constexpr unsigned char CarriageReturn = '\r';
 // trailer, copied untouched.
 constexpr unsigned char ActedOn[] = {TokenOpening, LineFeed, CarriageReturn, CodeInformation, CodeScript,
                                      CodeFile,     CodeVideo, CodeRepeat,    ByteSubstitute};
-constexpr SourceText Text = text_bytes_except(ActedOn);
+constexpr SourceText Text = all_bytes_but(ActedOn);
 static_assert(acts_only_below_32_and_on_brackets(Text));
 
 // The same, while a source read as PC bytes is watched for UTF-8 text: the

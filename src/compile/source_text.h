@@ -16,17 +16,9 @@
 constexpr unsigned char TokenOpening = '[';
 constexpr unsigned char TokenClosing = ']';
 
-// text[b]: the byte b is copied as it is.
+// text[b]: the byte b is copied as it is (made by all_bytes_but, as the
+// readers' tables are).
 using SourceText = PlainBytes;
-
-template <std::size_t N>
-constexpr SourceText text_bytes_except(const unsigned char (&acted_on)[N]) {
-    SourceText text{};
-    text.fill(true);
-    for (unsigned char b : acted_on)
-        text[b] = false;
-    return text;
-}
 
 // Whether the copy below, and the fast run (token_run.h) stopping also at
 // the bytes of `also`, may take sixteen bytes at a time while none of them
